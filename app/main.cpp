@@ -1,0 +1,133 @@
+// escape-room: the game's entry point. With --headless it runs a script through the
+// headless driver; otherwise it opens the desktop window.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/headless/driver.h"
+#include "backends/posix/posix_platform.h"
+#include "core/game.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
+
+#ifdef ESCAPE_HAS_SDL
+#include "backends/sdl/sdl_app.h"
+#endif
+
+namespace {
+
+const char* kUsage = R"(usage: escape-room [options]
+  --headless            run without a window (needs --script)
+  --script FILE         run the commands in FILE ('-' reads standard input)
+  --prefs FILE          preference file (headless default: memory only)
+  --scene NAME          scene to start in (default: splash; headless: none)
+  --net none|mobile|local, --language NAME, --model TEXT, --platform android|desktop
+  --screenshot FILE     desktop: write the window as PNG after the script or --frames
+  --frames N            desktop: run N frames, then stop
+)";
+
+struct Options {
+    bool headless = false;
+    std::string script, prefs, scene, screenshot;
+    long frames = -1;
+    std::vector<std::pair<std::string, std::string>> device;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--script") { if (!value(o.script)) return false; }
+        else if (a == "--prefs") { if (!value(o.prefs)) return false; }
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            try { o.frames = std::stol(v); } catch (...) { return false; }
+        } else if (a == "--net" || a == "--language" || a == "--model" || a == "--platform") {
+            if (!value(v)) return false;
+            o.device.emplace_back(a.substr(2), v);
+        } else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else return false;
+    }
+    return true;
+}
+
+int runHeadless(engine::Runtime& rt, const Options& o) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (o.script != "-") {
+        file.open(o.script);
+        if (!file) {
+            std::cerr << "escape-room: cannot open script " << o.script << "\n";
+            return 2;
+        }
+        in = &file;
+    }
+    if (!o.scene.empty()) {
+        try {
+            rt.loadScene(o.scene);
+        } catch (const engine::SceneError& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+    auto result = backends::runScript(rt, *in, std::cout, o.script == "-" ? "stdin" : o.script);
+    if (result.exitCode) std::cerr << result.error << "\n";
+    return result.exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o) || (o.headless && o.script.empty())) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    engine::Registry registry;
+    game::registerGame(registry);
+    engine::Runtime rt(registry);
+    for (auto& [k, v] : o.device)
+        if (!backends::applyDeviceSetting(rt, k, v)) {
+            std::cerr << "escape-room: unknown " << k << " '" << v << "'\n";
+            return 2;
+        }
+
+    if (o.headless) {
+        rt.trace().attach([](std::string_view line) { std::cout << line << '\n'; });
+        if (!o.prefs.empty())
+            if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefs))) rt.log(*err);
+        return runHeadless(rt, o);
+    }
+
+    std::string prefs = o.prefs.empty() ? backends::userDataDir() + "/prefs.txt" : o.prefs;
+    rt.trace().attach([](std::string_view line) {
+        if (line.rfind("log ", 0) == 0) std::cerr << line.substr(4) << '\n';
+    });
+    if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(prefs))) rt.log(*err);
+    rt.device().urlOpener = backends::openInBrowser;
+#ifdef ESCAPE_HAS_SDL
+    backends::SdlOptions sdl;
+    sdl.startScene = o.scene.empty() ? "splash" : o.scene;
+    sdl.script = o.script;
+    sdl.screenshot = o.screenshot;
+    sdl.frames = o.frames;
+    return backends::runSdl(rt, sdl);
+#else
+    std::cerr << "escape-room: built without the desktop window; use --headless --script FILE\n";
+    return 2;
+#endif
+}

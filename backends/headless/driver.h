@@ -1,0 +1,26 @@
+#pragma once
+// The headless driver: runs a script of commands against the runtime, one a line, and
+// prints the trace. This is the project's automation interface; keep it stable.
+
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace backends {
+
+struct ScriptResult {
+    int exitCode = 0; // 0 done (or the game quit), 2 a bad script line
+    std::string error;
+};
+
+// Runs the script; prints trace and `state` lines to `out`.
+ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name);
+
+// Applies one device setting as the command line and the script spell it
+// ("net" "none", "platform" "android", ...). Returns false for an unknown value.
+bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value);
+
+} // namespace backends

@@ -1,0 +1,18 @@
+#include "core/game.h"
+
+#include "engine/registry.h"
+#include "engine/ui.h"
+
+namespace game {
+
+void registerGame(engine::Registry& r) {
+    engine::registerEngineTypes(r);
+    registerCore(r);
+    registerAudio(r);
+    registerAds(r);
+    registerRoom(r);
+    registerScenes(r);
+    registerUi(r);
+}
+
+} // namespace game

@@ -1,0 +1,9 @@
+#include "core/game.h"
+
+#include "engine/registry.h"
+
+namespace game {
+
+void registerCore(engine::Registry&) {}
+
+} // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+// Component: a piece of behaviour on an object. The runtime calls its hooks; it reaches the
+// rest of the world through runtime() and object().
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+class Object;
+class Runtime;
+class SceneLoader;
+class Gui;
+struct TypeInfo;
+struct OpInfo;
+
+// Thrown to end the handler that needed something missing (a lookup that yielded nothing,
+// an unset scene reference). The runtime catches it at every entry point and goes on with
+// the next event; whoever throws has already logged why.
+struct HandlerAbort {};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Hooks. Every created hook of a newly loaded scene runs before any started hook of it.
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onGui(Gui&) {}
+    virtual void onPause(bool /*paused*/) {} // true: going to the background; false: back
+
+    Object& object() const { return *object_; }
+    Runtime& runtime() const { return *runtime_; }
+    const TypeInfo& type() const { return *type_; }
+    bool alive() const { return !dead_; }
+    // Alive, and its object active in the hierarchy.
+    bool activeAndAlive() const;
+
+    // Runs one of this component's own operations, by name, once after `seconds` counted from
+    // now. Nothing cancels it; it never runs once this component is gone.
+    void invoke(std::string_view operation, double seconds);
+
+    // Ends this component at once (it gets no further hooks, calls or lookups); memory goes at
+    // the frame's destruction point. With a delay, the same happens that much later.
+    void destroySelf(double seconds = 0);
+
+private:
+    friend class Runtime;
+    friend class SceneLoader;
+    friend class Object;
+    Object* object_ = nullptr;
+    Runtime* runtime_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool dead_ = false;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+
+} // namespace engine

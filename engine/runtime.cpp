@@ -1,0 +1,454 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/scene_loader.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-7; // absorbs float frame-time rounding in due tests
+}
+
+Runtime::Runtime(const Registry& registry, RuntimeConfig config)
+    : registry_(registry), config_(std::move(config)), device_(trace_), audio_(std::make_unique<AudioOut>()),
+      ads_(std::make_unique<SimulatedAdNetwork>(trace_)), frameTime_(config_.frameTime) {
+    if (config_.contentDirs.empty()) config_.contentDirs = {ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};
+    device_.logger = [this](const std::string& m) { log(m); };
+}
+
+Runtime::~Runtime() {
+    // Components may reach the runtime from their destructors (a source stopping its voice).
+    for (auto& o : objects_) o->components_.clear();
+    objects_.clear();
+}
+
+void Runtime::log(const std::string& message) { trace_.line("log", message); }
+
+template <class F> void Runtime::guarded(F&& f) {
+    try {
+        f();
+    } catch (const HandlerAbort&) {
+        // The handler ended where it needed something missing; the game goes on.
+    } catch (const std::exception& e) {
+        log(std::string("error: ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::string Runtime::scenePath(const std::string& name) const { return assetPath(name + ".toml"); }
+
+std::string Runtime::assetPath(const std::string& relative) const {
+    if (relative.empty()) return {};
+    for (auto& dir : config_.contentDirs) {
+        auto p = std::filesystem::path(dir) / relative;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+void Runtime::loadScene(const std::string& name) {
+    std::string path = scenePath(name);
+    if (path.empty()) throw SceneError(name + ".toml", 0, "no scene named '" + name + "'");
+    instantiate(name, path);
+}
+
+void Runtime::instantiate(const std::string& name, const std::string& path) {
+    // Build the whole scene aside first, so a bad file leaves the current one running.
+    SceneLoader loader(*this);
+    auto staged = loader.load(path);
+
+    for (auto& o : objects_)
+        if (!o->dead_) {
+            bool keep = false;
+            for (Object* a = o.get(); a; a = a->parent_) keep = keep || a->persistent_;
+            if (!keep) markDead(*o);
+        }
+    requestedScene_.reset();
+    sweep();
+
+    sceneName_ = name;
+    std::vector<Component*> fresh;
+    for (auto& o : staged.objects) {
+        if (!o->parent_) roots_.push_back(o.get());
+        for (auto& c : o->components_) {
+            components_.push_back(c.get());
+            fresh.push_back(c.get());
+        }
+        objects_.push_back(std::move(o));
+    }
+    trace_.line("load", name);
+    for (Component* c : fresh)
+        if (!c->dead_ && c->object_->activeInHierarchy() && !c->created_) {
+            c->created_ = true;
+            guarded([&] { c->onCreate(); });
+            pendingStart_.push_back(c);
+        }
+    runStarts();
+}
+
+void Runtime::keepAcrossLoads(Object& o) {
+    if (o.parent_) { // only whole root objects survive a load
+        auto& sib = o.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+        o.parent_ = nullptr;
+        roots_.push_back(&o);
+    }
+    o.persistent_ = true;
+}
+
+// ---------------------------------------------------------------- lookups
+
+Object* Runtime::find(std::string_view name) const {
+    Object* inactive = nullptr;
+    for (auto& o : objects_)
+        if (!o->dead_ && o->name_ == name) {
+            if (o->activeInHierarchy()) return o.get();
+            if (!inactive) inactive = o.get();
+        }
+    return inactive;
+}
+
+Component* Runtime::findActive(const TypeInfo& type) const {
+    for (Component* c : components_)
+        if (c->type_ == &type && !c->dead_ && c->object_->activeInHierarchy()) return c;
+    return nullptr;
+}
+
+void Runtime::forEachInOrder(const std::function<void(Object&)>& fn) const {
+    auto visit = [&](auto& self, Object& o) -> void {
+        if (o.dead_) return;
+        fn(o);
+        for (Object* c : o.children_) self(self, *c);
+    };
+    for (Object* r : roots_) visit(visit, *r);
+}
+
+// ---------------------------------------------------------------- life
+
+Object& Runtime::createObject(std::string name, Object* parent) {
+    auto o = std::make_unique<Object>(*this, std::move(name));
+    Object& ref = *o;
+    ref.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&ref);
+    else
+        roots_.push_back(&ref);
+    objects_.push_back(std::move(o));
+    return ref;
+}
+
+Component& Runtime::addComponent(Object& o, const TypeInfo& type) {
+    auto c = type.make();
+    c->object_ = &o;
+    c->runtime_ = this;
+    c->type_ = &type;
+    Component& ref = *c;
+    o.components_.push_back(std::move(c));
+    components_.push_back(&ref);
+    activate(ref);
+    return ref;
+}
+
+void Runtime::activate(Component& c) {
+    if (c.created_ || c.dead_ || !c.object_->activeInHierarchy()) return;
+    c.created_ = true;
+    guarded([&] { c.onCreate(); });
+    pendingStart_.push_back(&c);
+}
+
+void Runtime::onActivated(Object& o) {
+    if (!o.activeInHierarchy()) return;
+    std::vector<Component*> subtree;
+    collect(o, subtree);
+    for (Component* c : subtree) activate(*c);
+}
+
+void Runtime::collect(Object& o, std::vector<Component*>& out) const {
+    for (auto& c : o.components_) out.push_back(c.get());
+    for (Object* ch : o.children_)
+        if (ch->active_) collect(*ch, out);
+}
+
+void Runtime::destroy(Object& o, double seconds) {
+    if (seconds > 0)
+        pendingDestroy_.push_back({&o, nullptr, time_ + seconds});
+    else
+        markDead(o);
+}
+
+void Runtime::destroy(Component& c, double seconds) {
+    if (seconds > 0)
+        pendingDestroy_.push_back({nullptr, &c, time_ + seconds});
+    else
+        markDead(c);
+}
+
+void Runtime::markDead(Component& c) {
+    if (c.dead_) return;
+    c.dead_ = true;
+    needsSweep_ = true;
+    if (c.type_->slot < instanceCache_.size() && instanceCache_[c.type_->slot] == &c)
+        instanceCache_[c.type_->slot] = nullptr;
+    std::erase_if(pending_, [&](const Pending& p) { return p.target == &c; });
+    std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) { return p.component == &c; });
+}
+
+void Runtime::markDead(Object& o) {
+    if (o.dead_) return;
+    o.dead_ = true;
+    needsSweep_ = true;
+    for (auto& c : o.components_) markDead(*c);
+    for (Object* ch : o.children_) markDead(*ch);
+    std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) { return p.object == &o; });
+}
+
+void Runtime::sweep() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
+    std::erase_if(components_, [](Component* c) { return c->dead_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+    std::erase_if(routines_, [](const RoutineSlot& r) { return r.owner->dead_; });
+    std::erase_if(tweens_, [](const Tween& t) { return t.object->dead_; });
+    std::erase_if(roots_, [](Object* o) { return o->dead_; });
+    for (auto& o : objects_) {
+        if (o->dead_) continue;
+        std::erase_if(o->children_, [](Object* c) { return c->dead_; });
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
+    }
+    // Objects go last: dead components above may still be owned by them.
+    std::vector<std::unique_ptr<Object>> doomed;
+    for (auto& o : objects_)
+        if (o->dead_) doomed.push_back(std::move(o));
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
+    doomed.clear();
+}
+
+// ---------------------------------------------------------------- calls
+
+void Component::invoke(std::string_view operation, double seconds) {
+    const OpInfo* op = type_->op(operation);
+    if (!op) throw std::logic_error(type_->name + " has no operation '" + std::string(operation) + "'");
+    runtime_->invoke(*this, *op, seconds);
+}
+
+void Component::destroySelf(double seconds) { runtime_->destroy(*this, seconds); }
+
+bool Component::activeAndAlive() const { return !dead_ && object_->activeInHierarchy(); }
+
+void Runtime::invoke(Component& c, const OpInfo& op, double seconds) {
+    if (c.dead_) return;
+    pending_.push_back({&c, &op, time_ + seconds, seq_++});
+}
+
+void Runtime::run(Component& c, const OpInfo& op, double arg) {
+    if (c.dead_) return;
+    guarded([&] { op.run(c, arg); });
+}
+
+void Runtime::run(const Binding& b, Object* source, std::optional<double> eventValue) {
+    Component* target = nullptr;
+    if (source)
+        for (auto& c : source->components_)
+            if (c->type_ == b.type && !c->dead_) target = c.get();
+    if (!target) target = findActive(*b.type);
+    if (!target) return;
+    run(*target, *b.op, b.arg ? *b.arg : eventValue.value_or(0));
+}
+
+void Runtime::startRoutine(Object& owner, std::unique_ptr<Routine> routine) {
+    bool more = true;
+    guarded([&] { more = routine->step(); }); // the first step runs inside the call
+    if (more && !owner.dead_) routines_.push_back({&owner, std::move(routine)});
+}
+
+void Runtime::tween(Object& o, Vec3 to, float seconds) {
+    trace_.line("tween", o.name(), to.x, to.y, to.z, seconds);
+    std::erase_if(tweens_, [&](const Tween& t) { return t.object == &o; }); // a new move replaces the old
+    if (seconds <= 0) {
+        o.placeQuietly(to);
+        return;
+    }
+    tweens_.push_back({&o, o.localPosition(), to, seconds, 0});
+}
+
+// ---------------------------------------------------------------- frame
+
+void Runtime::frame() {
+    // 1. clock
+    ++frames_;
+    time_ += frameTime_;
+
+    // 2. input
+    device_.backDown_ = backQueued_;
+    backQueued_ = false;
+    for (Vec2 p : taps_) tapAt(p);
+    taps_.clear();
+
+    // 3. delayed calls (and the ad network's callbacks)
+    runDelayed();
+    guarded([&] { ads_->update(time_); });
+
+    // 4. routines
+    runRoutines();
+
+    // 5. tweens
+    stepTweens();
+
+    // 6. update
+    runStarts();
+    runUpdates();
+
+    // 7. gui
+    gui_.beginPass();
+    iterate_.assign(components_.begin(), components_.end());
+    for (Component* c : iterate_)
+        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onGui(gui_); });
+
+    // 8. destroy
+    sweep();
+
+    // 9. scene change
+    if (requestedScene_) {
+        std::string name = std::move(*requestedScene_);
+        requestedScene_.reset();
+        try {
+            loadScene(name);
+        } catch (const SceneError& e) {
+            log(e.what());
+        }
+    }
+}
+
+void Runtime::runDelayed() {
+    while (true) { // markDead edits the list, so take one due entry at a time
+        auto it = std::find_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                               [&](const PendingDestroy& d) { return d.due <= time_ + kTimeEpsilon; });
+        if (it == pendingDestroy_.end()) break;
+        PendingDestroy d = *it;
+        pendingDestroy_.erase(it);
+        if (d.object) markDead(*d.object);
+        if (d.component) markDead(*d.component);
+    }
+    due_.clear();
+    for (auto& p : pending_)
+        if (p.due <= time_ + kTimeEpsilon) due_.push_back(p);
+    if (due_.empty()) return;
+    std::erase_if(pending_, [&](const Pending& p) { return p.due <= time_ + kTimeEpsilon; });
+    std::sort(due_.begin(), due_.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (std::size_t i = 0; i < due_.size(); ++i) {
+        Pending p = due_[i];
+        if (p.target->dead_) continue; // died earlier in this batch
+        run(*p.target, *p.op);
+    }
+}
+
+void Runtime::runRoutines() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].owner->dead_ || !routines_[i].routine) continue;
+        bool more = true;
+        Routine* r = routines_[i].routine.get();
+        guarded([&] { more = r->step(); });
+        if (!more) routines_[i].routine.reset();
+    }
+    std::erase_if(routines_, [](const RoutineSlot& r) { return !r.routine; });
+}
+
+void Runtime::stepTweens() {
+    for (auto& t : tweens_) {
+        t.elapsed += frameTime_;
+        float u = std::min(1.0f, t.elapsed / t.seconds);
+        float e = 1 - (1 - u) * (1 - u); // quadratic ease-out
+        t.object->placeQuietly({t.from.x + (t.to.x - t.from.x) * e, t.from.y + (t.to.y - t.from.y) * e,
+                                t.from.z + (t.to.z - t.from.z) * e});
+    }
+    std::erase_if(tweens_, [](const Tween& t) { return t.elapsed >= t.seconds; });
+}
+
+void Runtime::runStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        for (Component* c : batch)
+            if (!c->dead_ && !c->started_ && c->object_->activeInHierarchy()) {
+                c->started_ = true;
+                guarded([&] { c->onStart(); });
+            }
+    }
+}
+
+void Runtime::runUpdates() {
+    iterate_.assign(components_.begin(), components_.end());
+    for (Component* c : iterate_)
+        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onUpdate(); });
+}
+
+// ---------------------------------------------------------------- input
+
+Object* Runtime::buttonAt(Vec2 p) const {
+    Object* hit = nullptr;
+    forEachInOrder([&](Object& o) {
+        if (!o.activeInHierarchy()) return;
+        auto* b = o.get<Button>();
+        if (b && b->interactable && o.canvasRect().contains(p.x, p.y)) hit = &o; // later draws on top
+    });
+    return hit;
+}
+
+bool Runtime::tapAt(Vec2 p) {
+    Object* o = buttonAt(p);
+    return o && tapObject(*o);
+}
+
+bool Runtime::tapObject(Object& o) {
+    if (o.dead_ || !o.activeInHierarchy()) return false;
+    auto* b = o.get<Button>();
+    if (!b || !b->interactable) return false;
+    b->tap();
+    return true;
+}
+
+void Runtime::setPaused(bool paused) {
+    iterate_.assign(components_.begin(), components_.end());
+    std::vector<Component*> batch = iterate_;
+    for (Component* c : batch)
+        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onPause(paused); });
+}
+
+// ---------------------------------------------------------------- objects
+
+void Object::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    runtime_->trace().line(active ? "show" : "hide", name_);
+    if (active) runtime_->onActivated(*this);
+}
+
+void Object::setLocalPosition(Vec3 p) {
+    position_ = p;
+    runtime_->trace().line("move", name_, p.x, p.y, p.z);
+}
+
+Vec2 Object::canvasCentre() const {
+    Vec2 c = runtime_->canvasSize();
+    c.x /= 2;
+    c.y /= 2;
+    for (const Object* o = this; o; o = o->parent_) {
+        c.x += o->position_.x;
+        c.y += o->position_.y;
+    }
+    return c;
+}
+
+Rect Object::canvasRect() const {
+    Vec2 c = canvasCentre();
+    return {c.x - size_.x / 2, c.y - size_.y / 2, size_.x, size_.y};
+}
+
+} // namespace engine

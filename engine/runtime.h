@@ -1,0 +1,234 @@
+#pragma once
+// The runtime: owns the loaded objects, runs the frame, loads scenes, delivers delayed calls,
+// resumes routines, steps tweens, and hands out the platform services.
+//
+// Frame order (Runtime::frame, the one place it is written):
+//   1. clock      time advances by the frame time
+//   2. input      queued taps and the back key
+//   3. delayed    calls due by now, in due order (calls posted meanwhile wait a frame)
+//   4. routines   each resumed once
+//   5. tweens     each stepped once
+//   6. update     pending start hooks, then every frame hook
+//   7. gui        the immediate-mode pass
+//   8. destroy    components and objects marked dead are freed
+//   9. scene      a requested scene replaces everything but the persistent objects
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ads.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/device.h"
+#include "engine/gui.h"
+#include "engine/object.h"
+#include "engine/prefs.h"
+#include "engine/registry.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+// A bad scene file or an unknown name in one: file, line and the offending name.
+class SceneError : public std::runtime_error {
+public:
+    SceneError(std::string file, int line, std::string message)
+        : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(std::move(file)),
+          line_(line) {}
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+private:
+    std::string file_;
+    int line_;
+};
+
+// A per-frame routine, resumed once a frame until it reports that it has finished.
+class Routine {
+public:
+    virtual ~Routine() = default;
+    virtual bool step() = 0; // false: finished
+};
+
+struct RuntimeConfig {
+    std::vector<std::string> contentDirs; // scenes and pictures, searched in order
+    float frameTime = 1.0f / 60.0f;
+    Vec2 canvasSize{1080, 1920};
+};
+
+class Runtime {
+public:
+    Runtime(const Registry& registry, RuntimeConfig config = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // --- scenes
+    // Loads at once: everything but persistent objects goes. A bad file throws SceneError and
+    // leaves the current scene untouched.
+    void loadScene(const std::string& name);
+    // Loads at this frame's scene point; a scene that fails to load is logged and skipped.
+    void requestScene(const std::string& name) { requestedScene_ = name; }
+    const std::string& sceneName() const { return sceneName_; }
+    void keepAcrossLoads(Object& o);
+    std::string scenePath(const std::string& name) const;
+    // Resolves an asset name against the content folders ("" when nowhere).
+    std::string assetPath(const std::string& relative) const;
+
+    // --- lookups
+    Object* find(std::string_view name) const; // live objects of loaded scenes, active or not
+    Component* findActive(const TypeInfo& type) const;
+    template <class T> T* findActive() const { return static_cast<T*>(findActive(registry_.require<T>())); }
+    // The cached singleton slot of a type: an index, no search.
+    Component*& instanceSlot(std::size_t slot) {
+        if (slot >= instanceCache_.size()) instanceCache_.resize(slot + 1, nullptr);
+        return instanceCache_[slot];
+    }
+    const Registry& registry() const { return registry_; }
+    const std::vector<Object*>& roots() const { return roots_; }
+    // Calls fn for every live object in hierarchy (draw) order.
+    void forEachInOrder(const std::function<void(Object&)>& fn) const;
+
+    // --- life
+    Object& createObject(std::string name, Object* parent = nullptr);
+    template <class T> T& addComponent(Object& o) {
+        return static_cast<T&>(addComponent(o, registry_.require<T>()));
+    }
+    Component& addComponent(Object& o, const TypeInfo& type);
+    void destroy(Object& o, double seconds = 0);
+    void destroy(Component& c, double seconds = 0);
+    // Runs the created hook of the component (and the started hook before its next frame).
+    void activate(Component& c);
+
+    // --- calls
+    void invoke(Component& c, const OpInfo& op, double seconds);
+    // Runs an operation now; a HandlerAbort ends it quietly.
+    void run(Component& c, const OpInfo& op, double arg = 0);
+    // Runs a binding on the active component of its type (the source object's own first).
+    void run(const Binding& b, Object* source, std::optional<double> eventValue = {});
+    void startRoutine(Object& owner, std::unique_ptr<Routine> routine);
+    // Moves a rectangle to a local position with a quadratic ease-out; 0 s places at once.
+    void tween(Object& o, Vec3 to, float seconds);
+
+    // --- frame
+    void frame();
+    double time() const { return time_; }
+    float deltaTime() const { return frameTime_; }
+    void setFrameTime(float seconds) { frameTime_ = seconds; }
+    std::uint64_t frameCount() const { return frames_; }
+
+    // --- input (applied in the next frame's input phase, or at once for scripted taps)
+    void queueTap(Vec2 canvasPoint) { taps_.push_back(canvasPoint); }
+    void queueBackKey() { backQueued_ = true; }
+    // Taps a point now: the topmost active button under it.
+    bool tapAt(Vec2 canvasPoint);
+    // Taps the object's button now; nothing when it or a parent is inactive.
+    bool tapObject(Object& o);
+    Object* buttonAt(Vec2 canvasPoint) const;
+    void setPaused(bool paused);
+    Vec2 canvasSize() const { return config_.canvasSize; }
+
+    // --- services
+    Trace& trace() { return trace_; }
+    void log(const std::string& message);
+    Device& device() { return device_; }
+    PreferenceStore& prefs() { return prefs_; }
+    AudioOut& audio() { return *audio_; }
+    void setAudio(std::unique_ptr<AudioOut> a) { audio_ = std::move(a); }
+    AdNetwork& ads() { return *ads_; }
+    void setAds(std::unique_ptr<AdNetwork> a) { ads_ = std::move(a); }
+    Gui& gui() { return gui_; }
+    // Class-wide state kept by the runtime for a type (e.g. a banner handle per position).
+    template <class S> S& classState() {
+        auto& slot = classState_[typeid(S)];
+        if (!slot.has_value()) slot = std::make_shared<S>();
+        return *std::any_cast<std::shared_ptr<S>&>(slot);
+    }
+
+private:
+    struct Pending {
+        Component* target;
+        const OpInfo* op;
+        double due;
+        std::uint64_t seq;
+    };
+    struct PendingDestroy {
+        Object* object;
+        Component* component;
+        double due;
+    };
+    struct RoutineSlot {
+        Object* owner;
+        std::unique_ptr<Routine> routine;
+    };
+    struct Tween {
+        Object* object;
+        Vec3 from, to;
+        float seconds, elapsed;
+    };
+
+    void markDead(Component& c);
+    void markDead(Object& o);
+    void sweep();
+    void instantiate(const std::string& name, const std::string& path);
+    void runDelayed();
+    void runRoutines();
+    void stepTweens();
+    void runUpdates();
+    void runStarts();
+    void onActivated(Object& o);
+    void collect(Object& o, std::vector<Component*>& out) const;
+    template <class F> void guarded(F&& f);
+
+    friend class Object;
+    friend class SceneLoader;
+
+    const Registry& registry_;
+    RuntimeConfig config_;
+    Trace trace_;
+    Device device_;
+    PreferenceStore prefs_;
+    std::unique_ptr<AudioOut> audio_;
+    std::unique_ptr<AdNetwork> ads_;
+    Gui gui_;
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> components_; // creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> iterate_;     // reused per phase
+    std::vector<Component*> instanceCache_;
+    std::vector<Pending> pending_;
+    std::vector<Pending> due_; // reused
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<Tween> tweens_;
+    std::vector<Vec2> taps_;
+    std::unordered_map<std::type_index, std::any> classState_;
+    bool backQueued_ = false;
+    bool needsSweep_ = false;
+    std::uint64_t seq_ = 0;
+    std::uint64_t frames_ = 0;
+    double time_ = 0;
+    float frameTime_;
+    std::string sceneName_;
+    std::optional<std::string> requestedScene_;
+};
+
+// The object a handler needs, or the end of that handler: logs `logLine` (unless empty) and
+// throws HandlerAbort when the pointer is empty.
+template <class T> T& require(T* p, Runtime& rt, std::string_view logLine) {
+    if (!p) {
+        if (!logLine.empty()) rt.log(std::string(logLine));
+        throw HandlerAbort{};
+    }
+    return *p;
+}
+
+} // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+void Button::tap() {
+    if (!interactable) return;
+    // Copy: a binding may end this scene's objects, this button among them.
+    auto bindings = onTap;
+    Object* self = &object();
+    for (auto& b : bindings) runtime().run(b, self);
+}
+
+void Slider::setValueQuietly(double v) { value_ = std::clamp(v, std::min(min, max), std::max(min, max)); }
+
+void Slider::setValue(double v) {
+    double before = value_;
+    setValueQuietly(v);
+    if (value_ == before) return;
+    auto bindings = onValueChanged;
+    for (auto& b : bindings) runtime().run(b, &object(), value_);
+}
+
+void Dropdown::onCreate() {
+    if (!initialOptions.empty() && options_.empty()) {
+        for (auto& t : initialOptions) options_.push_back({t, {}});
+        refreshCaption();
+    }
+}
+
+void Dropdown::addOptions(std::vector<Option> options) {
+    for (auto& o : options) options_.push_back(std::move(o));
+    refreshCaption();
+}
+
+void Dropdown::refreshCaption() {
+    if (options_.empty()) return;
+    value_ = std::clamp(value_, 0, static_cast<int>(options_.size()) - 1);
+    if (caption) caption->text = options_[static_cast<std::size_t>(value_)].text;
+    if (captionImage) captionImage->picture = options_[static_cast<std::size_t>(value_)].picture;
+}
+
+void Dropdown::select(int index) {
+    if (index < 0 || index >= static_cast<int>(options_.size())) return;
+    bool changed = index != value_;
+    value_ = index;
+    refreshCaption();
+    if (!changed) return;
+    auto bindings = onValueChanged;
+    auto handlers = listeners;
+    for (auto& h : handlers) {
+        try {
+            h(value_);
+        } catch (const HandlerAbort&) {
+        }
+    }
+    for (auto& b : bindings) runtime().run(b, &object(), value_);
+}
+
+namespace {
+
+// A demo of the runtime on its own: a button schedules a delayed call, which shows a label.
+class DemoTimer : public Component {
+public:
+    double delay = 1;
+    Object* label = nullptr;
+    void onStart() override {
+        if (label) label->setActive(false);
+    }
+    void Schedule() { invoke("Ring", delay); }
+    void Ring() {
+        if (!label) return;
+        label->setActive(true);
+        if (auto* t = label->get<Text>()) t->text = "Ring at " + formatNumber(runtime().time()) + " s";
+    }
+};
+
+} // namespace
+
+void registerEngineTypes(Registry& r) {
+    r.add<Image>("Image")
+        .field("picture", &Image::picture)
+        .field("enabled", &Image::enabled)
+        .field("color", &Image::color);
+    r.add<Text>("Text").field("text", &Text::text).field("fontSize", &Text::fontSize).field("align", &Text::align)
+        .field("color", &Text::color);
+    r.add<Button>("Button").field("onTap", &Button::onTap).field("interactable", &Button::interactable);
+    r.add<Slider>("Slider")
+        .field("min", &Slider::min)
+        .field("max", &Slider::max)
+        .field("value", &Slider::initial)
+        .field("onValueChanged", &Slider::onValueChanged);
+    r.add<Dropdown>("Dropdown")
+        .field("caption", &Dropdown::caption)
+        .field("captionImage", &Dropdown::captionImage)
+        .field("options", &Dropdown::initialOptions)
+        .field("onValueChanged", &Dropdown::onValueChanged);
+    r.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("playOnStart", &AudioSource::playOnStart)
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
+    r.add<DemoTimer>("DemoTimer")
+        .field("delay", &DemoTimer::delay)
+        .field("label", &DemoTimer::label)
+        .op("Schedule", &DemoTimer::Schedule)
+        .op("Ring", &DemoTimer::Ring);
+}
+
+} // namespace engine

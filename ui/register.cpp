@@ -1,0 +1,9 @@
+#include "core/game.h"
+
+#include "engine/registry.h"
+
+namespace game {
+
+void registerUi(engine::Registry&) {}
+
+} // namespace game
