@@ -264,7 +264,7 @@ void Runtime::run(const Binding& b, Object* source, std::optional<double> eventV
 void Runtime::startRoutine(Object& owner, std::unique_ptr<Routine> routine) {
     bool more = true;
     guarded([&] { more = routine->step(); }); // the first step runs inside the call
-    if (more && !owner.dead_) routines_.push_back({&owner, std::move(routine)});
+    if (more && !owner.dead_) routines_.push_back({&owner, std::move(routine), frames_});
 }
 
 void Runtime::tween(Object& o, Vec3 to, float seconds) {
@@ -351,7 +351,7 @@ void Runtime::runDelayed() {
 
 void Runtime::runRoutines() {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].owner->dead_ || !routines_[i].routine) continue;
+        if (routines_[i].owner->dead_ || !routines_[i].routine || routines_[i].bornFrame == frames_) continue;
         bool more = true;
         Routine* r = routines_[i].routine.get();
         guarded([&] { more = r->step(); });

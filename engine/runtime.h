@@ -166,6 +166,7 @@ private:
     struct RoutineSlot {
         Object* owner;
         std::unique_ptr<Routine> routine;
+        std::uint64_t bornFrame; // a routine is first resumed in the frame after it starts
     };
     struct Tween {
         Object* object;
