@@ -182,12 +182,16 @@ struct FlagSetHooks {
 class Registry {
 public:
     template <class T> TypeBuilder<T> add(std::string name) {
+        return add<T>(std::move(name), [] { return std::make_unique<T>(); });
+    }
+    // With a factory, for types whose instances need something at construction (a rule table).
+    template <class T> TypeBuilder<T> add(std::string name, std::function<std::unique_ptr<T>()> make) {
         if (byName_.count(name)) throw std::logic_error("component type '" + name + "' registered twice");
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cppType = typeid(T);
         info->slot = TypeSlot<T>::index;
-        info->make = [] { return std::make_unique<T>(); };
+        info->make = [make = std::move(make)]() -> std::unique_ptr<Component> { return make(); };
         TypeInfo& ref = *info;
         byName_[name] = info.get();
         byType_[typeid(T)] = info.get();
