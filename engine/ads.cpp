@@ -193,14 +193,19 @@ void SimulatedAdNetwork::dismiss() {
 
 SimulatedAdView SimulatedAdNetwork::view() const {
     SimulatedAdView v;
+    view(v);
+    return v;
+}
+
+void SimulatedAdNetwork::view(SimulatedAdView& v) const {
+    v.topBanner = v.bottomBanner = false;
     for (auto& w : state_->ads)
         if (auto a = w.lock()) {
             if (a->destroyed || !a->loaded) continue;
             if (a->label == "banner top" && a->visible) v.topBanner = true;
             if (a->label == "banner bottom" && a->visible) v.bottomBanner = true;
         }
-    v.fullScreen = state_->fullScreen;
-    return v;
+    v.fullScreen = state_->fullScreen; // reuses the caller's capacity
 }
 
 } // namespace engine

@@ -105,6 +105,8 @@ public:
     // The player dismisses whatever covers the screen (an interstitial raises its closed event).
     void dismiss();
     SimulatedAdView view() const;
+    // The same, into a view kept by the caller: a renderer asks every frame without allocating.
+    void view(SimulatedAdView& into) const;
 
     struct State;
 

@@ -11,6 +11,13 @@ namespace {
 constexpr const char* kHeader = "escape-prefs 1";
 }
 
+void PreferenceStore::set(const std::string& key, int value) {
+    bool storable = !key.empty();
+    for (unsigned char c : key) storable = storable && c > 0x20 && c != 0x7f;
+    if (!storable) throw std::invalid_argument("preference key '" + key + "' cannot be stored");
+    values_[key] = value;
+}
+
 std::string PreferenceStore::serialize(const std::map<std::string, int>& values) {
     std::string out = std::string(kHeader) + "\n";
     for (auto& [k, v] : values) out += k + " " + std::to_string(v) + "\n";
@@ -52,6 +59,7 @@ std::optional<std::map<std::string, int>> PreferenceStore::parse(const std::stri
 std::optional<std::string> PreferenceStore::attach(std::unique_ptr<PrefsFile> file) {
     file_ = std::move(file);
     values_.clear();
+    savingOff_ = false;
     std::optional<std::string> text;
     std::string why;
     try {
@@ -76,6 +84,7 @@ std::optional<std::string> PreferenceStore::attach(std::unique_ptr<PrefsFile> fi
         std::string msg = "preferences " + file_->describe() + " unreadable (" + why + ") and could not be moved aside (" +
                           e.what() + "); saving is off for this run";
         file_.reset();
+        savingOff_ = true;
         return msg;
     }
     return "preferences " + file_->describe() + " unreadable (" + why + "); kept as " + aside +
@@ -83,7 +92,7 @@ std::optional<std::string> PreferenceStore::attach(std::unique_ptr<PrefsFile> fi
 }
 
 bool PreferenceStore::commit() {
-    if (!file_) return true;
+    if (!file_) return !savingOff_;
     return file_->replace(serialize(values_));
 }
 

@@ -28,7 +28,9 @@ public:
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
-    void set(const std::string& key, int value) { values_[key] = value; }
+    // Throws std::invalid_argument for a key the file cannot hold (empty, or with spaces or
+    // control characters), which would make the whole file unreadable at the next start.
+    void set(const std::string& key, int value);
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     const std::map<std::string, int>& values() const { return values_; }
 
@@ -36,6 +38,8 @@ public:
     // starts empty. Returns the one error line to log, if any.
     std::optional<std::string> attach(std::unique_ptr<PrefsFile> file);
     // Writes every value through the file; without a file the store lives in memory only.
+    // False when the write failed, or when saving is off because an unreadable file could not
+    // be moved aside.
     bool commit();
 
     static std::string serialize(const std::map<std::string, int>& values);
@@ -45,6 +49,7 @@ public:
 private:
     std::map<std::string, int> values_;
     std::unique_ptr<PrefsFile> file_;
+    bool savingOff_ = false;
 };
 
 } // namespace engine

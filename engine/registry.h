@@ -42,6 +42,11 @@ struct FieldInfo {
     const std::type_info* componentType = nullptr;          // for ComponentRef: what it must find
     std::function<bool(const Component&)> accepts = nullptr; // for ComponentRef
     std::function<void(Component&, const FieldValue&)> assign;
+    std::size_t minCount = 0, maxCount = std::size_t(-1); // for NumberList: how many numbers
+    bool wholeNumber = false;                             // for Number: an int member
+    // For references: sets what the field holds to nothing where it is a destroyed object or
+    // component, so a handler finds it missing instead of following a freed pointer.
+    std::function<void(Component&)> forgetDead = nullptr;
 };
 
 struct OpInfo {
@@ -93,11 +98,20 @@ public:
                    [m](T& c, const FieldValue& v) { c.*m = std::get<std::string>(v); });
     }
     TypeBuilder& field(std::string name, Object* T::*m) {
-        return add(std::move(name), FieldKind::ObjectRef, [m](T& c, const FieldValue& v) { c.*m = std::get<Object*>(v); });
+        add(std::move(name), FieldKind::ObjectRef,
+            [m](T& c, const FieldValue& v) { c.*m = std::get<Object*>(v); });
+        return forgetting([m](T& c) {
+            if (c.*m && (c.*m)->dead()) c.*m = nullptr;
+        });
     }
+    // A destroyed object in the list becomes nullptr in its place, so positions keep their meaning.
     TypeBuilder& field(std::string name, std::vector<Object*> T::*m) {
-        return add(std::move(name), FieldKind::ObjectList,
-                   [m](T& c, const FieldValue& v) { c.*m = std::get<std::vector<Object*>>(v); });
+        add(std::move(name), FieldKind::ObjectList,
+            [m](T& c, const FieldValue& v) { c.*m = std::get<std::vector<Object*>>(v); });
+        return forgetting([m](T& c) {
+            for (Object*& o : c.*m)
+                if (o && o->dead()) o = nullptr;
+        });
     }
     TypeBuilder& field(std::string name, std::vector<std::string> T::*m) {
         return add(std::move(name), FieldKind::TextList,
@@ -109,12 +123,15 @@ public:
     }
     // A colour as [r, g, b] or [r, g, b, a], each 0 to 1.
     TypeBuilder& field(std::string name, Color T::*m) {
-        return add(std::move(name), FieldKind::NumberList, [m](T& c, const FieldValue& v) {
+        add(std::move(name), FieldKind::NumberList, [m](T& c, const FieldValue& v) {
             auto& n = std::get<std::vector<double>>(v);
             Color col;
             if (n.size() >= 3) col = {float(n[0]), float(n[1]), float(n[2]), n.size() > 3 ? float(n[3]) : 1.f};
             c.*m = col;
         });
+        info_.fields.back().minCount = 3;
+        info_.fields.back().maxCount = 4;
+        return *this;
     }
     TypeBuilder& field(std::string name, std::vector<Binding> T::*m) {
         return add(std::move(name), FieldKind::Bindings,
@@ -126,7 +143,9 @@ public:
             [m](T& c, const FieldValue& v) { c.*m = std::get<Object*>(v)->template get<C>(); });
         info_.fields.back().componentType = &typeid(C);
         info_.fields.back().accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
-        return *this;
+        return forgetting([m](T& c) {
+            if (c.*m && !static_cast<const Component*>(c.*m)->alive()) c.*m = nullptr;
+        });
     }
     // Operations, callable from scene bindings, delayed calls and the driver's `call`.
     TypeBuilder& op(std::string name, void (T::*fn)()) {
@@ -150,11 +169,25 @@ public:
         return add(std::move(name), FieldKind::ObjectRef,
                    [fn = std::move(fn)](T& c, const FieldValue& v) { fn(c, std::get<Object*>(v)); });
     }
+    // The same with a way to read the field back, so that a destroyed object reads as missing.
+    TypeBuilder& objectField(std::string name, std::function<void(T&, Object*)> set,
+                             std::function<Object*(const T&)> get) {
+        objectField(std::move(name), set);
+        return forgetting([set = std::move(set), get = std::move(get)](T& c) {
+            if (Object* o = get(c); o && o->dead()) set(c, nullptr);
+        });
+    }
 
 private:
+    TypeBuilder& forgetting(std::function<void(T&)> fn) {
+        info_.fields.back().forgetDead = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
+        return *this;
+    }
     template <class N> TypeBuilder& num(std::string name, N T::*m) {
-        return add(std::move(name), FieldKind::Number,
-                   [m](T& c, const FieldValue& v) { c.*m = static_cast<N>(std::get<double>(v)); });
+        add(std::move(name), FieldKind::Number,
+            [m](T& c, const FieldValue& v) { c.*m = static_cast<N>(std::get<double>(v)); });
+        info_.fields.back().wholeNumber = std::is_integral_v<N>;
+        return *this;
     }
     TypeBuilder& add(std::string name, FieldKind kind, std::function<void(T&, const FieldValue&)> fn) {
         if (info_.field(name)) throw std::logic_error(info_.name + ": field '" + name + "' declared twice");

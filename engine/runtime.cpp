@@ -26,9 +26,31 @@ Runtime::~Runtime() {
     objects_.clear();
 }
 
-void Runtime::log(const std::string& message) { trace_.line("log", message); }
+void Runtime::log(const std::string& message) {
+    if (!trace_.enabled()) return;
+    // One message, one line: control characters (a newline in a refused address, say) are
+    // written as \xNN so that nothing in a message can pass for a line of its own.
+    static const char* kHex = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : message)
+        if (c < 0x20 || c == 0x7f) {
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 15];
+        } else {
+            text += static_cast<char>(c);
+        }
+    trace_.line("log", text);
+}
 
 template <class F> void Runtime::guarded(F&& f) {
+    // While any hook or operation runs, its caller may still hold pointers to the objects a
+    // scene load or a destroy ends, so their memory stays until the next sweep outside hooks.
+    struct Depth {
+        int& n;
+        explicit Depth(int& d) : n(d) { ++n; }
+        ~Depth() { --n; }
+    } depth(dispatchDepth_);
     try {
         f();
     } catch (const HandlerAbort&) {
@@ -61,7 +83,14 @@ void Runtime::loadScene(const std::string& name) {
 void Runtime::instantiate(const std::string& name, const std::string& path) {
     // Build the whole scene aside first, so a bad file leaves the current one running.
     SceneLoader loader(*this);
-    auto staged = loader.load(path);
+    SceneLoader::Staged staged;
+    try {
+        staged = loader.load(path);
+    } catch (const SceneError&) {
+        throw;
+    } catch (const std::exception& e) { // a data-driven field refusing its value
+        throw SceneError(path, 0, e.what());
+    }
 
     for (auto& o : objects_)
         if (!o->dead_) {
@@ -69,7 +98,6 @@ void Runtime::instantiate(const std::string& name, const std::string& path) {
             for (Object* a = o.get(); a; a = a->parent_) keep = keep || a->persistent_;
             if (!keep) markDead(*o);
         }
-    requestedScene_.reset();
     sweep();
 
     sceneName_ = name;
@@ -156,7 +184,13 @@ Component& Runtime::addComponent(Object& o, const TypeInfo& type) {
 }
 
 void Runtime::activate(Component& c) {
-    if (c.created_ || c.dead_ || !c.object_->activeInHierarchy()) return;
+    if (c.started_ || c.dead_ || !c.object_->activeInHierarchy()) return;
+    if (c.created_) {
+        // Created, then hidden before its start hook ran: it starts now that it is shown.
+        if (std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+            pendingStart_.push_back(&c);
+        return;
+    }
     c.created_ = true;
     guarded([&] { c.onCreate(); });
     pendingStart_.push_back(&c);
@@ -176,23 +210,37 @@ void Runtime::collect(Object& o, std::vector<Component*>& out) const {
 }
 
 void Runtime::destroy(Object& o, double seconds) {
-    if (seconds > 0)
+    if (seconds > 0) {
         pendingDestroy_.push_back({&o, nullptr, time_ + seconds});
-    else
+    } else {
         markDead(o);
+        forgetDeadReferences();
+    }
 }
 
 void Runtime::destroy(Component& c, double seconds) {
-    if (seconds > 0)
+    if (seconds > 0) {
         pendingDestroy_.push_back({nullptr, &c, time_ + seconds});
-    else
+    } else {
         markDead(c);
+        forgetDeadReferences();
+    }
+}
+
+void Runtime::forgetDeadReferences() {
+    if (!refsStale_) return;
+    refsStale_ = false;
+    for (Component* c : components_)
+        if (!c->dead_)
+            for (const FieldInfo& f : c->type_->fields)
+                if (f.forgetDead) f.forgetDead(*c);
 }
 
 void Runtime::markDead(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
     needsSweep_ = true;
+    refsStale_ = true;
     if (c.type_->slot < instanceCache_.size() && instanceCache_[c.type_->slot] == &c)
         instanceCache_[c.type_->slot] = nullptr;
     std::erase_if(pending_, [&](const Pending& p) { return p.target == &c; });
@@ -203,6 +251,7 @@ void Runtime::markDead(Object& o) {
     if (o.dead_) return;
     o.dead_ = true;
     needsSweep_ = true;
+    refsStale_ = true;
     for (auto& c : o.components_) markDead(*c);
     for (Object* ch : o.children_) markDead(*ch);
     std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) { return p.object == &o; });
@@ -210,6 +259,9 @@ void Runtime::markDead(Object& o) {
 
 void Runtime::sweep() {
     if (!needsSweep_) return;
+    refsStale_ = true; // once more before anything is freed: a field may have been set since
+    forgetDeadReferences();
+    if (dispatchDepth_ > 0) return;
     needsSweep_ = false;
     std::erase_if(components_, [](Component* c) { return c->dead_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
@@ -251,11 +303,16 @@ void Runtime::run(Component& c, const OpInfo& op, double arg) {
     guarded([&] { op.run(c, arg); });
 }
 
+void Runtime::runGuarded(const std::function<void()>& fn) { guarded(fn); }
+
 void Runtime::run(const Binding& b, Object* source, std::optional<double> eventValue) {
     Component* target = nullptr;
     if (source)
         for (auto& c : source->components_)
-            if (c->type_ == b.type && !c->dead_) target = c.get();
+            if (c->type_ == b.type && !c->dead_) {
+                target = c.get(); // the first, as Object::get finds it
+                break;
+            }
     if (!target) target = findActive(*b.type);
     if (!target) return;
     run(*target, *b.op, b.arg ? *b.arg : eventValue.value_or(0));
@@ -264,7 +321,7 @@ void Runtime::run(const Binding& b, Object* source, std::optional<double> eventV
 void Runtime::startRoutine(Object& owner, std::unique_ptr<Routine> routine) {
     bool more = true;
     guarded([&] { more = routine->step(); }); // the first step runs inside the call
-    if (more && !owner.dead_) routines_.push_back({&owner, std::move(routine), frames_});
+    if (more && !owner.dead_) routines_.push_back({&owner, std::move(routine), inFrame_ ? frames_ : frames_ + 1});
 }
 
 void Runtime::tween(Object& o, Vec3 to, float seconds) {
@@ -274,12 +331,19 @@ void Runtime::tween(Object& o, Vec3 to, float seconds) {
         o.placeQuietly(to);
         return;
     }
-    tweens_.push_back({&o, o.localPosition(), to, seconds, 0});
+    tweens_.push_back({&o, o.localPosition(), to, seconds, 0.0});
 }
 
 // ---------------------------------------------------------------- frame
 
 void Runtime::frame() {
+    // Routines started between frames (a scripted tap) first resume in the frame after next's
+    // drawing, like those started inside one: their first step's state is drawn once.
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame_};
     // 1. clock
     ++frames_;
     time_ += frameTime_;
@@ -314,13 +378,16 @@ void Runtime::frame() {
     sweep();
 
     // 9. scene change
-    if (requestedScene_) {
-        std::string name = std::move(*requestedScene_);
-        requestedScene_.reset();
-        try {
-            loadScene(name);
-        } catch (const SceneError& e) {
-            log(e.what());
+    if (!requestedScenes_.empty()) {
+        // Requests made while these load (a start hook asking for a scene) wait a frame.
+        std::vector<std::string> names;
+        names.swap(requestedScenes_);
+        for (auto& name : names) {
+            try {
+                loadScene(name);
+            } catch (const SceneError& e) {
+                log(e.what());
+            }
         }
     }
 }
@@ -335,6 +402,7 @@ void Runtime::runDelayed() {
         if (d.object) markDead(*d.object);
         if (d.component) markDead(*d.component);
     }
+    forgetDeadReferences();
     due_.clear();
     for (auto& p : pending_)
         if (p.due <= time_ + kTimeEpsilon) due_.push_back(p);
@@ -363,17 +431,26 @@ void Runtime::runRoutines() {
 void Runtime::stepTweens() {
     for (auto& t : tweens_) {
         t.elapsed += frameTime_;
-        float u = std::min(1.0f, t.elapsed / t.seconds);
+        if (t.elapsed + kTimeEpsilon >= t.seconds) { // done: exactly on target, in the frame time is up
+            t.object->placeQuietly(t.to);
+            continue;
+        }
+        float u = static_cast<float>(t.elapsed / t.seconds);
         float e = 1 - (1 - u) * (1 - u); // quadratic ease-out
         t.object->placeQuietly({t.from.x + (t.to.x - t.from.x) * e, t.from.y + (t.to.y - t.from.y) * e,
                                 t.from.z + (t.to.z - t.from.z) * e});
     }
-    std::erase_if(tweens_, [](const Tween& t) { return t.elapsed >= t.seconds; });
+    std::erase_if(tweens_, [](const Tween& t) { return t.elapsed + kTimeEpsilon >= t.seconds; });
 }
 
 void Runtime::runStarts() {
+    if (pendingStart_.empty()) return;
+    // Start hooks may add components (and so pending starts), and a scene loaded from one runs
+    // this again, so each call takes its batch into a vector of its own, then hands the buffer
+    // back: once warm, starting allocates nothing.
+    std::vector<Component*> batch;
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
+        batch.clear();
         batch.swap(pendingStart_);
         for (Component* c : batch)
             if (!c->dead_ && !c->started_ && c->object_->activeInHierarchy()) {
@@ -381,6 +458,8 @@ void Runtime::runStarts() {
                 guarded([&] { c->onStart(); });
             }
     }
+    batch.clear();
+    if (batch.capacity() > pendingStart_.capacity()) pendingStart_.swap(batch);
 }
 
 void Runtime::runUpdates() {
@@ -415,10 +494,13 @@ bool Runtime::tapObject(Object& o) {
 }
 
 void Runtime::setPaused(bool paused) {
-    iterate_.assign(components_.begin(), components_.end());
-    std::vector<Component*> batch = iterate_;
-    for (Component* c : batch)
+    // By index, over the components there were when it began: hooks may add components, and
+    // nothing is swept while hooks run. May be called from a hook, so iterate_ stays untouched.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
         if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onPause(paused); });
+    }
 }
 
 // ---------------------------------------------------------------- objects

@@ -74,7 +74,8 @@ public:
     // leaves the current scene untouched.
     void loadScene(const std::string& name);
     // Loads at this frame's scene point; a scene that fails to load is logged and skipped.
-    void requestScene(const std::string& name) { requestedScene_ = name; }
+    // Two requests in one frame load twice, in order.
+    void requestScene(const std::string& name) { requestedScenes_.push_back(name); }
     const std::string& sceneName() const { return sceneName_; }
     void keepAcrossLoads(Object& o);
     std::string scenePath(const std::string& name) const;
@@ -112,6 +113,9 @@ public:
     void run(Component& c, const OpInfo& op, double arg = 0);
     // Runs a binding on the active component of its type (the source object's own first).
     void run(const Binding& b, Object* source, std::optional<double> eventValue = {});
+    // Runs code as a handler: a HandlerAbort ends it quietly, another exception is logged, and
+    // nothing it destroys (a scene it loads, say) is freed before it returns.
+    void runGuarded(const std::function<void()>& fn);
     void startRoutine(Object& owner, std::unique_ptr<Routine> routine);
     // Moves a rectangle to a local position with a quadratic ease-out; 0 s places at once.
     void tween(Object& o, Vec3 to, float seconds);
@@ -171,12 +175,14 @@ private:
     struct Tween {
         Object* object;
         Vec3 from, to;
-        float seconds, elapsed;
+        float seconds;
+        double elapsed; // summed in double: float frame times fall short of the duration
     };
 
     void markDead(Component& c);
     void markDead(Object& o);
     void sweep();
+    void forgetDeadReferences();
     void instantiate(const std::string& name, const std::string& path);
     void runDelayed();
     void runRoutines();
@@ -213,13 +219,16 @@ private:
     std::vector<Vec2> taps_;
     std::unordered_map<std::type_index, std::any> classState_;
     bool backQueued_ = false;
+    bool inFrame_ = false;
     bool needsSweep_ = false;
+    int dispatchDepth_ = 0; // hooks and operations running now; nothing is freed meanwhile
+    bool refsStale_ = false; // something died since reference fields were last cleared of it
     std::uint64_t seq_ = 0;
     std::uint64_t frames_ = 0;
     double time_ = 0;
     float frameTime_;
     std::string sceneName_;
-    std::optional<std::string> requestedScene_;
+    std::vector<std::string> requestedScenes_;
 };
 
 // The object a handler needs, or the end of that handler: logs `logLine` (unless empty) and

@@ -1,5 +1,6 @@
 #include "engine/scene_loader.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -49,20 +50,29 @@ struct Builder {
     std::vector<double> numbers(const toml::node& n, std::string_view what, std::size_t minCount,
                                 std::size_t maxCount) {
         auto* arr = n.as_array();
-        if (!arr || arr->size() < minCount || arr->size() > maxCount)
-            fail(lineOf(n), std::string(what) + " must be a list of " + std::to_string(minCount) +
-                                (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
+        if (!arr || arr->size() < minCount || arr->size() > maxCount) {
+            std::string count; // "2 ", "2 to 3 ", or nothing for a list of any length
+            if (maxCount != std::size_t(-1))
+                count = std::to_string(minCount) +
+                        (minCount == maxCount ? " " : " to " + std::to_string(maxCount) + " ");
+            fail(lineOf(n), std::string(what) + " must be a list of " + count + "numbers");
+        }
         std::vector<double> out;
         for (auto& e : *arr) out.push_back(number(e, what));
         return out;
     }
 
-    std::vector<std::string> texts(const toml::node& n, std::string_view what) {
-        if (n.is_string()) return {text(n, what)};
+    // A text or a list of texts, each with its own line for messages.
+    struct LineText {
+        std::string text;
+        int line;
+    };
+    std::vector<LineText> texts(const toml::node& n, std::string_view what) {
+        if (n.is_string()) return {{text(n, what), lineOf(n)}};
         auto* arr = n.as_array();
         if (!arr) fail(lineOf(n), std::string(what) + " must be a list of texts");
-        std::vector<std::string> out;
-        for (auto& e : *arr) out.push_back(text(e, what));
+        std::vector<LineText> out;
+        for (auto& e : *arr) out.push_back({text(e, what), lineOf(e)});
         return out;
     }
 
@@ -70,7 +80,12 @@ struct Builder {
         const toml::node& n = *pf.value;
         const std::string& name = pf.field->name;
         switch (pf.field->kind) {
-        case FieldKind::Number: return number(n, name);
+        case FieldKind::Number: {
+            double v = number(n, name);
+            if (pf.field->wholeNumber && (v != std::floor(v) || std::fabs(v) > 2147483647.0))
+                fail(lineOf(n), name + " must be a whole number");
+            return v;
+        }
         case FieldKind::Bool:
             if (auto* b = n.as_boolean()) return b->get();
             fail(lineOf(n), name + " must be true or false");
@@ -86,18 +101,22 @@ struct Builder {
         }
         case FieldKind::ObjectList: {
             std::vector<Object*> out;
-            for (auto& t : texts(n, name)) out.push_back(objectNamed(t, lineOf(n)));
+            for (auto& t : texts(n, name)) out.push_back(objectNamed(t.text, t.line));
             return out;
         }
-        case FieldKind::TextList: return texts(n, name);
-        case FieldKind::NumberList: return numbers(n, name, 0, 1u << 20);
+        case FieldKind::TextList: {
+            std::vector<std::string> out;
+            for (auto& t : texts(n, name)) out.push_back(std::move(t.text));
+            return out;
+        }
+        case FieldKind::NumberList: return numbers(n, name, pf.field->minCount, pf.field->maxCount);
         case FieldKind::Bindings: {
             std::vector<Binding> out;
             for (auto& t : texts(n, name)) {
                 try {
-                    out.push_back(rt.registry().parseBinding(t));
+                    out.push_back(rt.registry().parseBinding(t.text));
                 } catch (const std::invalid_argument& e) {
-                    fail(lineOf(n), e.what());
+                    fail(t.line, e.what());
                 }
             }
             return out;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -48,5 +49,12 @@ inline std::string formatNumber(float v) {
 }
 
 inline std::string formatNumber(int v) { return std::to_string(v); }
+
+// Other whole-number types (frame counts, sizes) print as they are.
+template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, int> && !std::is_same_v<I, bool>)
+inline std::string formatNumber(I v) {
+    return std::to_string(v);
+}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio.h"
 #include "engine/object.h"
@@ -53,12 +54,7 @@ void Dropdown::select(int index) {
     if (!changed) return;
     auto bindings = onValueChanged;
     auto handlers = listeners;
-    for (auto& h : handlers) {
-        try {
-            h(value_);
-        } catch (const HandlerAbort&) {
-        }
-    }
+    for (auto& h : handlers) runtime().runGuarded([&] { h(value_); });
     for (auto& b : bindings) runtime().run(b, &object(), value_);
 }
 
@@ -76,7 +72,9 @@ public:
     void Ring() {
         if (!label) return;
         label->setActive(true);
-        if (auto* t = label->get<Text>()) t->text = "Ring at " + formatNumber(runtime().time()) + " s";
+        // To the hundredth: the clock sums float frame times ("1.5", not "1.5000000782310963").
+        if (auto* t = label->get<Text>())
+            t->text = "Ring at " + formatNumber(std::round(runtime().time() * 100) / 100) + " s";
     }
 };
 

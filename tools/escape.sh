@@ -11,7 +11,7 @@ packages=(
   libtomlplusplus-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin iso-codes fonts-noto-cjk nodejs npm
+  librsvg2-bin iso-codes fonts-noto-cjk python3
   xvfb xauth
 )
 
@@ -24,6 +24,8 @@ install_packages() {
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm fetches the flag pictures; a machine may already have Node.js from elsewhere.
+  command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
   if ((${#missing[@]})); then
     echo "installing: ${missing[*]}"
     as_root apt-get update

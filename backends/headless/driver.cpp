@@ -56,8 +56,15 @@ engine::Object& object(engine::Runtime& rt, const std::string& name) {
     return *o;
 }
 
-void runFrames(engine::Runtime& rt, long n) {
-    for (long i = 0; i < n && !rt.device().quitRequested(); ++i) rt.frame();
+using FrameHook = std::function<void()>;
+
+void step(engine::Runtime& rt, const FrameHook& afterFrame) {
+    rt.frame();
+    if (afterFrame) afterFrame();
+}
+
+void runFrames(engine::Runtime& rt, long n, const FrameHook& afterFrame) {
+    for (long i = 0; i < n && !rt.device().quitRequested(); ++i) step(rt, afterFrame);
 }
 
 void writeFlags(engine::Runtime& rt, const std::string& set, const std::vector<std::string>& w) {
@@ -83,6 +90,16 @@ nlohmann::json num(double v) {
     return v;
 }
 
+// A position is a float: it goes out as its shortest float text does ("0.1", not the double
+// 0.10000000149011612 it widens to).
+nlohmann::json num(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    std::string text = engine::formatNumber(v);
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    return num(d);
+}
+
 void dump(engine::Runtime& rt, const std::vector<std::string>& w, std::ostream& out) {
     nlohmann::json j;
     j["scene"] = rt.sceneName();
@@ -100,7 +117,7 @@ void dump(engine::Runtime& rt, const std::vector<std::string>& w, std::ostream& 
     out << "state " << j.dump() << '\n';
 }
 
-void command(engine::Runtime& rt, const std::string& line, std::ostream& out) {
+void command(engine::Runtime& rt, const std::string& line, std::ostream& out, const FrameHook& afterFrame) {
     auto w = words(line);
     const std::string& c = w[0];
     if (c == "scene") {
@@ -135,11 +152,11 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out) {
         if (d->object().activeInHierarchy()) d->select(i);
     } else if (c == "frames") {
         need(w, 2, "frames N");
-        runFrames(rt, whole(w[1]));
+        runFrames(rt, whole(w[1]), afterFrame);
     } else if (c == "wait") {
         need(w, 2, "wait SECONDS");
         double until = rt.time() + number(w[1]);
-        while (rt.time() < until - 1e-7 && !rt.device().quitRequested()) rt.frame();
+        while (rt.time() < until - 1e-7 && !rt.device().quitRequested()) step(rt, afterFrame);
     } else if (c == "flag") {
         writeFlags(rt, "flags", w);
     } else if (c == "consent") {
@@ -205,6 +222,11 @@ bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::
 }
 
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name) {
+    return runScript(rt, script, out, name, {});
+}
+
+ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
+                       const FrameHook& afterFrame) {
     std::string line;
     int n = 0;
     while (std::getline(script, line)) {
@@ -213,7 +235,7 @@ ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& 
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
-            command(rt, line, out);
+            command(rt, line, out, afterFrame);
         } catch (const BadLine& e) {
             out.flush();
             return {2, name + ":" + std::to_string(n) + ": " + e.message};

@@ -2,6 +2,7 @@
 // The headless driver: runs a script of commands against the runtime, one a line, and
 // prints the trace. This is the project's automation interface; keep it stable.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -18,6 +19,9 @@ struct ScriptResult {
 
 // Runs the script; prints trace and `state` lines to `out`.
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name);
+// The same, calling `afterFrame` after every frame the script runs (a window draws there).
+ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
+                       const std::function<void()>& afterFrame);
 
 // Applies one device setting as the command line and the script spell it
 // ("net" "none", "platform" "android", ...). Returns false for an unknown value.

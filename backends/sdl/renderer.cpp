@@ -1,0 +1,443 @@
+#include "backends/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+#include "engine/gui.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace backends {
+
+namespace {
+
+constexpr std::size_t kPictureBudget = std::size_t{512} << 20; // bytes of uploaded pictures
+constexpr std::size_t kTextBudget = 2048;                      // cached text images
+constexpr std::uint64_t kUnusedFrames = 120;                   // what counts as "a while"
+
+const engine::Color kBlack{0, 0, 0, 1};
+const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kPlaceholderEdge{1, 0, 1, 1}; // loud on purpose: art still to come
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+void tint(SDL_Texture* t, engine::Color c) {
+    SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(t, byte(c.a));
+}
+
+SDL_FRect toSdl(const engine::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+bool intersects(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The face of the collection whose glyph shapes suit the language.
+long faceFor(const std::string& language) {
+    if (language == "Korean") return 1;
+    if (language == "ChineseSimplified") return 2;
+    if (language == "ChineseTraditional") return 3;
+    return 0; // Japanese shapes; the face holds Latin, kana, hangul and hanzi alike
+}
+
+TexturePtr solidTexture(SDL_Renderer* r, int size, bool disk) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(size * size));
+    float radius = static_cast<float>(size) / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float a = 1;
+            if (disk) {
+                float dx = static_cast<float>(x) + 0.5f - radius, dy = static_cast<float>(y) + 0.5f - radius;
+                a = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.f, 1.f); // one pixel of soft edge
+            }
+            pixels[static_cast<std::size_t>(y * size + x)] = 0x00ffffffu | (Uint32{byte(a)} << 24);
+        }
+    TexturePtr t(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size));
+    if (t) {
+        SDL_UpdateTexture(t.get(), nullptr, pixels.data(), size * 4);
+        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    }
+    return t;
+}
+
+} // namespace
+
+std::size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    for (int v : {k.px, k.wrap, k.align}) h = h * 1000003u ^ static_cast<std::size_t>(v);
+    return h;
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath)
+    : r_(renderer), rt_(rt), fontPath_(std::move(fontPath)) {
+    white_ = solidTexture(r_, 1, false);
+    disk_ = solidTexture(r_, 64, true);
+    if (!std::filesystem::is_regular_file(fontPath_)) {
+        fontOk_ = false;
+        rt_.log("no font at " + fontPath_ + ": texts are not drawn");
+    }
+}
+
+Renderer::~Renderer() {
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+}
+
+// ---------------------------------------------------------------- frame
+
+Renderer::Seen Renderer::draw(const Letterbox& box, const Watch& watch) {
+    ++frame_;
+    box_ = box;
+    watch_ = watch;
+    seen_ = {};
+    checkLanguage();
+    if (box_.scale() != fontScale_) { // texts are rasterised at window size, so new sizes
+        for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+        fonts_.clear();
+        fontScale_ = box_.scale();
+    }
+
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+
+    engine::Rect a = box_.area();
+    SDL_Rect canvasClip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+                        static_cast<int>(std::lround(a.w)), static_cast<int>(std::lround(a.h))};
+    SDL_RenderSetClipRect(r_, &canvasClip);
+    rt_.forEachInOrder([this](engine::Object& o) { drawObject(o); });
+    if (watch_.list && watch_.list->isOpen() && seen_.dropdown) drawOptionList(*watch_.list);
+
+    SDL_RenderSetClipRect(r_, nullptr); // the GUI pass works in screen pixels, bars included
+    drawGui();
+
+    SDL_RenderSetClipRect(r_, &canvasClip);
+    drawAds();
+    SDL_RenderSetClipRect(r_, nullptr);
+
+    if (frame_ % kUnusedFrames == 0) evict();
+    return seen_;
+}
+
+void Renderer::drawObject(engine::Object& o) {
+    if (!o.activeInHierarchy()) return;
+    engine::Rect r = o.canvasRect();
+    // Pictures first, so an object's own text, slider or list caption lies on its card.
+    for (auto& c : o.components())
+        if (c->alive())
+            if (auto* img = dynamic_cast<engine::Image*>(c.get())) drawImage(o, *img, r);
+    for (auto& c : o.components()) {
+        if (!c->alive()) continue;
+        if (auto* t = dynamic_cast<engine::Text*>(c.get())) {
+            Align align = t->align == "left" ? Align::Left : t->align == "right" ? Align::Right : Align::Center;
+            if (visible(r, 0)) text(t->text, t->fontSize, t->color, r, align);
+        } else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) {
+            if (s == watch_.slider) seen_.slider = true;
+            drawSlider(*s, r);
+        } else if (auto* d = dynamic_cast<engine::Dropdown*>(c.get())) {
+            if (watch_.list && d == watch_.list->dropdown()) seen_.dropdown = true;
+            drawDropdown(*d, r);
+        }
+    }
+}
+
+bool Renderer::visible(const engine::Rect& r, float degrees) const {
+    if (r.w <= 0 && r.h <= 0) return false;
+    engine::Rect bounds = r;
+    if (degrees != 0) { // the rotated rectangle stays inside the circle through its corners
+        float half = std::sqrt(r.w * r.w + r.h * r.h) / 2;
+        bounds = {r.x + r.w / 2 - half, r.y + r.h / 2 - half, 2 * half, 2 * half};
+    }
+    engine::Vec2 c = box_.canvas();
+    return intersects(bounds, {0, 0, c.x, c.y});
+}
+
+// ---------------------------------------------------------------- objects
+
+void Renderer::drawImage(engine::Object& o, const engine::Image& img, const engine::Rect& r) {
+    if (!img.enabled || img.color.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    float degrees = o.rotationZ();
+    if (!visible(r, degrees)) return;
+    if (img.picture.empty()) {
+        fill(r, img.color, degrees);
+        return;
+    }
+    Picture* p = picture(img.picture);
+    if (!p->texture) {
+        drawPlaceholder(o, r, img.color);
+        return;
+    }
+    blit(p->texture.get(), r, img.color, degrees);
+}
+
+void Renderer::drawPlaceholder(engine::Object& o, const engine::Rect& r, engine::Color c) {
+    auto grey = [](float v) { return 0.5f * v + 0.5f * 0.4f; };
+    fill(r, {grey(c.r), grey(c.g), grey(c.b), c.a});
+    float edge = std::max(6.f, std::min(r.w, r.h) * 0.04f);
+    frame(r, edge, {kPlaceholderEdge.r, kPlaceholderEdge.g, kPlaceholderEdge.b, c.a});
+    float pad = edge * 2;
+    int size = static_cast<int>(std::clamp(r.h * 0.2f, 18.f, 40.f));
+    text(o.name(), size, {1, 1, 1, c.a}, {r.x + pad, r.y + pad, r.w - 2 * pad, r.h - 2 * pad}, Align::Left,
+         VAlign::Top);
+}
+
+void Renderer::drawSlider(const engine::Slider& s, const engine::Rect& r) {
+    if (r.w <= 0 || r.h <= 0 || !visible(r, 0)) return;
+    double span = s.max - s.min;
+    float t = span != 0 ? static_cast<float>(std::clamp((s.value() - s.min) / span, 0.0, 1.0)) : 0.f;
+    float trackH = std::max(r.h * 0.22f, 4.f);
+    engine::Rect track{r.x, r.y + (r.h - trackH) / 2, r.w, trackH};
+    fill(track, {0.25f, 0.25f, 0.3f, 1});
+    fill({track.x, track.y, track.w * t, track.h}, {0.35f, 0.65f, 1, 1});
+    float d = std::max(r.h * 0.9f, 16.f);
+    engine::Rect knob{r.x + r.w * t - d / 2, r.y + (r.h - d) / 2, d, d};
+    float ring = d * 0.08f;
+    blit(disk_.get(), {knob.x - ring, knob.y - ring, d + 2 * ring, d + 2 * ring}, {0.2f, 0.2f, 0.25f, 1});
+    blit(disk_.get(), knob, kWhite);
+}
+
+void Renderer::drawDropdown(const engine::Dropdown& d, const engine::Rect& r) {
+    if (r.w <= 0 || r.h <= 0 || !visible(r, 0)) return;
+    auto& options = d.options();
+    if (!d.caption && !options.empty()) { // a caption-less dropdown still says what is chosen
+        auto& chosen = options[static_cast<std::size_t>(std::clamp(d.value(), 0, int(options.size()) - 1))];
+        text(chosen.text, static_cast<int>(r.h * 0.45f), kBlack, {r.x + r.h * 0.3f, r.y, r.w - r.h * 1.3f, r.h},
+             Align::Left, VAlign::Middle, false);
+    }
+    text("\xE2\x96\xBC", static_cast<int>(r.h * 0.35f), {0.2f, 0.2f, 0.2f, 1}, {r.x + r.w - r.h, r.y, r.h * 0.8f, r.h},
+         Align::Center, VAlign::Middle, false); // U+25BC, the "opens a list" arrow
+}
+
+void Renderer::drawOptionList(const OptionList& list) {
+    const engine::Dropdown& d = *list.dropdown();
+    engine::Rect area = list.area();
+    fill({area.x - 4, area.y - 4, area.w + 8, area.h + 8}, {0.2f, 0.2f, 0.2f, 1});
+    fill(area, {0.97f, 0.97f, 0.97f, 1});
+
+    engine::Rect wa = box_.toWindow(area);
+    engine::Rect ca = box_.area();
+    float x0 = std::max(wa.x, ca.x), y0 = std::max(wa.y, ca.y);
+    float x1 = std::min(wa.x + wa.w, ca.x + ca.w), y1 = std::min(wa.y + wa.h, ca.y + ca.h);
+    SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                  std::max(0, static_cast<int>(std::lround(x1 - x0))), std::max(0, static_cast<int>(std::lround(y1 - y0)))};
+    SDL_Rect outer;
+    SDL_RenderGetClipRect(r_, &outer);
+    SDL_RenderSetClipRect(r_, &clip);
+
+    auto& options = d.options();
+    int last = std::min(list.lastVisible(), static_cast<int>(options.size()) - 1);
+    for (int i = list.firstVisible(); i <= last; ++i) {
+        engine::Rect row = list.rowRect(i);
+        if (i == d.value()) fill(row, {0.8f, 0.88f, 1, 1});
+        auto& option = options[static_cast<std::size_t>(i)];
+        float x = row.x + 24;
+        if (!option.picture.empty()) {
+            float ph = row.h * 0.6f, pw = ph * 4 / 3;
+            engine::Rect pr{x, row.y + (row.h - ph) / 2, pw, ph};
+            Picture* p = picture(option.picture);
+            if (p->texture)
+                blit(p->texture.get(), pr, kWhite);
+            else
+                fill(pr, {0.7f, 0.7f, 0.7f, 1});
+            x += pw + 24;
+        }
+        text(option.text, list.fontSize(), kBlack, {x, row.y, row.x + row.w - x - 24, row.h}, Align::Left,
+             VAlign::Middle, false);
+        fill({row.x, row.y + row.h - 2, row.w, 2}, {0.85f, 0.85f, 0.85f, 1});
+    }
+    SDL_RenderSetClipRect(r_, &outer);
+}
+
+// ---------------------------------------------------------------- GUI pass and ads
+
+void Renderer::drawGui() {
+    engine::Vec2 screen = rt_.device().screenSize;
+    if (screen.x <= 0 || screen.y <= 0) return;
+    float sx = box_.window().x / screen.x, sy = box_.window().y / screen.y;
+    for (const engine::GuiDraw& d : rt_.gui().draws()) {
+        if (!d.texture) continue;
+        SDL_Texture* t = guiTexture(*d.texture);
+        if (!t) continue;
+        SDL_FRect dst{d.screen.x * sx, d.screen.y * sy, d.screen.w * sx, d.screen.h * sy};
+        tint(t, d.tint);
+        SDL_RenderCopyF(r_, t, nullptr, &dst);
+    }
+}
+
+void Renderer::drawAds() {
+    auto* sim = dynamic_cast<engine::SimulatedAdNetwork*>(&rt_.ads());
+    if (!sim) return;
+    sim->view(ads_);
+    engine::Vec2 canvas = box_.canvas();
+    auto banner = [&](const engine::Rect& r, std::string_view label) {
+        fill(r, {0.98f, 0.85f, 0.3f, 1});
+        frame(r, 5, {0.35f, 0.28f, 0.1f, 1});
+        text(label, 44, {0.2f, 0.15f, 0, 1}, r, Align::Center);
+    };
+    if (ads_.topBanner) banner(ad_layout::topBanner(canvas), "Advertisement \xC2\xB7 top banner");
+    if (ads_.bottomBanner) banner(ad_layout::bottomBanner(canvas), "Advertisement \xC2\xB7 bottom banner");
+    if (ads_.fullScreen.empty()) return;
+
+    fill({0, 0, canvas.x, canvas.y}, {0.08f, 0.08f, 0.12f, 1});
+    text("Advertisement", 96, kWhite, {0, canvas.y * 0.36f, canvas.x, 160}, Align::Center);
+    text(ads_.fullScreen, 52, {0.75f, 0.75f, 0.8f, 1}, {80, canvas.y * 0.36f + 180, canvas.x - 160, 240}, Align::Center);
+    engine::Rect close = ad_layout::closeButton(canvas);
+    blit(disk_.get(), close, {0.9f, 0.9f, 0.9f, 1});
+    text("\xC3\x97", 96, kBlack, close, Align::Center, VAlign::Middle, false); // U+00D7
+}
+
+// ---------------------------------------------------------------- primitives
+
+void Renderer::blit(SDL_Texture* t, const engine::Rect& r, engine::Color c, float degrees) {
+    if (!t) return;
+    SDL_FRect dst = toSdl(box_.toWindow(r));
+    tint(t, c);
+    if (degrees == 0)
+        SDL_RenderCopyF(r_, t, nullptr, &dst);
+    else // the canvas turns counter-clockwise for positive degrees, SDL clockwise
+        SDL_RenderCopyExF(r_, t, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
+}
+
+void Renderer::fill(const engine::Rect& r, engine::Color c, float degrees) { blit(white_.get(), r, c, degrees); }
+
+void Renderer::frame(const engine::Rect& r, float t, engine::Color c) {
+    fill({r.x, r.y, r.w, t}, c);
+    fill({r.x, r.y + r.h - t, r.w, t}, c);
+    fill({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fill({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer::text(std::string_view s, int fontSize, engine::Color c, const engine::Rect& r, Align align,
+                    VAlign valign, bool wrap) {
+    if (s.empty() || c.a <= 0 || fontSize <= 0) return;
+    int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * box_.scale()));
+    if (px < 1) return;
+    int wrapPx = wrap && r.w > 0 ? std::max(1, static_cast<int>(r.w * box_.scale())) : 0;
+    TextImage* img = textImage(s, px, wrapPx, align);
+    if (!img || !img->texture) return;
+    engine::Rect wr = box_.toWindow(r);
+    float x = align == Align::Left ? wr.x : align == Align::Right ? wr.x + wr.w - img->w : wr.x + (wr.w - img->w) / 2;
+    float y = valign == VAlign::Top ? wr.y : wr.y + (wr.h - img->h) / 2;
+    // Whole pixels keep the glyphs as sharp as they were rasterised.
+    SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(img->w), static_cast<float>(img->h)};
+    tint(img->texture.get(), c);
+    SDL_RenderCopyF(r_, img->texture.get(), nullptr, &dst);
+}
+
+// ---------------------------------------------------------------- caches
+
+Renderer::Picture* Renderer::picture(const std::string& name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    // First sight of this name: resolve and upload once; a missing file is remembered too.
+    std::string path = rt_.assetPath(name);
+    if (path.empty() && std::filesystem::path(name).extension().empty()) path = rt_.assetPath(name + ".png");
+    Picture p;
+    p.lastUsed = frame_;
+    if (!path.empty())
+        if (SDL_Surface* s = IMG_Load(path.c_str())) {
+            p.texture.reset(SDL_CreateTextureFromSurface(r_, s));
+            p.w = s->w;
+            p.h = s->h;
+            SDL_FreeSurface(s);
+            if (p.texture) {
+                SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
+                pictureBytes_ += static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
+            }
+        }
+    return &pictures_.emplace(name, std::move(p)).first->second;
+}
+
+TTF_Font* Renderer::font(int px) {
+    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+    if (!fontOk_) return nullptr;
+    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), px, faceIndex_);
+    if (!f) {
+        fontOk_ = false;
+        rt_.log("cannot open the font " + fontPath_ + ": " + TTF_GetError());
+        return nullptr;
+    }
+    fonts_.emplace(px, f);
+    return f;
+}
+
+Renderer::TextImage* Renderer::textImage(std::string_view s, int px, int wrap, Align align) {
+    int a = static_cast<int>(align);
+    if (auto it = texts_.find(TextKeyView{s, px, wrap, a}); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* f = font(px);
+    if (!f) return nullptr;
+    std::string str(s);
+    TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                       : TTF_WRAPPED_ALIGN_CENTER);
+    TextImage img;
+    img.lastUsed = frame_;
+    // White glyphs, tinted when drawn: one image serves every colour of the same text.
+    if (SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, str.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrap))) {
+        img.texture.reset(SDL_CreateTextureFromSurface(r_, surf));
+        img.w = surf->w;
+        img.h = surf->h;
+        SDL_FreeSurface(surf);
+        if (img.texture) SDL_SetTextureBlendMode(img.texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    // A text that cannot be rendered (bad UTF-8) is remembered as such, not retried each frame.
+    return &texts_.emplace(TextKey{std::move(str), px, wrap, a}, std::move(img)).first->second;
+}
+
+SDL_Texture* Renderer::guiTexture(const engine::Texture& t) {
+    auto it = gui_.find(&t);
+    if (it != gui_.end() && it->second.texture && it->second.w == t.width() && it->second.h == t.height() &&
+        it->second.rgb == t.rgb()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture.get();
+    }
+    if (t.width() <= 0 || t.height() <= 0) return nullptr;
+    GuiImage& g = it != gui_.end() ? it->second : gui_[&t];
+    g.lastUsed = frame_;
+    if (!g.texture || g.w != t.width() || g.h != t.height()) {
+        g.texture.reset(SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC, t.width(), t.height()));
+        g.w = t.width();
+        g.h = t.height();
+        if (!g.texture) return nullptr;
+        SDL_SetTextureBlendMode(g.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(g.texture.get(), SDL_ScaleModeNearest); // pixels stay pixels when stretched
+    }
+    SDL_UpdateTexture(g.texture.get(), nullptr, t.rgb().data(), t.width() * 3);
+    g.rgb = t.rgb();
+    return g.texture.get();
+}
+
+void Renderer::checkLanguage() {
+    const std::string& language = rt_.device().language;
+    if (language == language_ && !language_.empty()) return;
+    language_ = language;
+    long face = faceFor(language_);
+    if (face == faceIndex_ && !fonts_.empty()) return;
+    faceIndex_ = face;
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    texts_.clear();
+}
+
+void Renderer::evict() {
+    auto stale = [&](std::uint64_t lastUsed) { return frame_ - lastUsed > kUnusedFrames; };
+    if (pictureBytes_ > kPictureBudget)
+        std::erase_if(pictures_, [&](auto& entry) {
+            if (!entry.second.texture || !stale(entry.second.lastUsed)) return false;
+            pictureBytes_ -= static_cast<std::size_t>(entry.second.w) * static_cast<std::size_t>(entry.second.h) * 4;
+            return true;
+        });
+    if (texts_.size() > kTextBudget) std::erase_if(texts_, [&](auto& entry) { return stale(entry.second.lastUsed); });
+    // An entry is keyed by a texture's address, which a later texture may reuse.
+    std::erase_if(gui_, [&](auto& entry) { return stale(entry.second.lastUsed); });
+}
+
+} // namespace backends

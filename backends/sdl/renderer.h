@@ -1,0 +1,152 @@
+#pragma once
+// Draws the runtime's state into an SDL renderer: every active object in hierarchy order,
+// the dropdown's option list, the immediate-mode GUI pass, then the simulated ads.
+//
+// Pictures, texts and GUI textures are uploaded once and kept, so a frame that shows what the
+// last one showed allocates nothing. Texts are cached by (string, pixel size, wrap width,
+// alignment) as white glyphs and tinted when drawn, so a colour change costs nothing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "backends/sdl/letterbox.h"
+#include "backends/sdl/overlays.h"
+#include "engine/ads.h"
+#include "engine/types.h"
+
+namespace engine {
+class Runtime;
+class Object;
+class Texture;
+class Image;
+class Slider;
+class Dropdown;
+} // namespace engine
+
+namespace backends {
+
+struct SdlTextureFree {
+    void operator()(SDL_Texture* t) const {
+        if (t) SDL_DestroyTexture(t);
+    }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureFree>;
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // What the input side holds between frames; the draw walk confirms it is still on screen.
+    struct Watch {
+        const OptionList* list = nullptr;
+        const engine::Slider* slider = nullptr;
+    };
+    struct Seen {
+        bool dropdown = false, slider = false;
+    };
+    Seen draw(const Letterbox& box, const Watch& watch);
+
+    bool fontLoaded() const { return fontOk_; }
+    std::size_t cachedTexts() const { return texts_.size(); }
+
+private:
+    enum class Align { Left, Center, Right };
+    enum class VAlign { Top, Middle };
+
+    struct Picture {
+        TexturePtr texture; // null: no such file
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct TextKey {
+        std::string text;
+        int px, wrap, align;
+    };
+    struct TextKeyView {
+        std::string_view text;
+        int px, wrap, align;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(const TextKeyView& k) const;
+        std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.text, k.px, k.wrap, k.align}); }
+    };
+    struct TextEq {
+        using is_transparent = void;
+        static TextKeyView view(const TextKey& k) { return {k.text, k.px, k.wrap, k.align}; }
+        static TextKeyView view(const TextKeyView& k) { return k; }
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            auto x = view(a), y = view(b);
+            return x.px == y.px && x.wrap == y.wrap && x.align == y.align && x.text == y.text;
+        }
+    };
+    struct TextImage {
+        TexturePtr texture;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct GuiImage {
+        TexturePtr texture;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb; // what was uploaded, to notice any change
+        std::uint64_t lastUsed = 0;
+    };
+
+    void drawObject(engine::Object& o);
+    void drawImage(engine::Object& o, const engine::Image& img, const engine::Rect& r);
+    void drawPlaceholder(engine::Object& o, const engine::Rect& r, engine::Color tint);
+    void drawSlider(const engine::Slider& s, const engine::Rect& r);
+    void drawDropdown(const engine::Dropdown& d, const engine::Rect& r);
+    void drawOptionList(const OptionList& list);
+    void drawGui();
+    void drawAds();
+
+    // Canvas-space drawing.
+    void fill(const engine::Rect& canvasRect, engine::Color c, float degrees = 0);
+    void frame(const engine::Rect& canvasRect, float thickness, engine::Color c);
+    void blit(SDL_Texture* t, const engine::Rect& canvasRect, engine::Color tint, float degrees = 0);
+    void text(std::string_view s, int fontSize, engine::Color c, const engine::Rect& canvasRect, Align align,
+              VAlign valign = VAlign::Middle, bool wrap = true);
+    bool visible(const engine::Rect& canvasRect, float degrees) const;
+
+    Picture* picture(const std::string& name);
+    TextImage* textImage(std::string_view s, int px, int wrap, Align align);
+    TTF_Font* font(int px);
+    SDL_Texture* guiTexture(const engine::Texture& t);
+    void checkLanguage();
+    void evict();
+
+    SDL_Renderer* r_;
+    engine::Runtime& rt_;
+    std::string fontPath_;
+    bool fontOk_ = true;
+    long faceIndex_ = 0;
+    std::string language_;
+    float fontScale_ = 0; // the letterbox scale the fonts were opened for
+
+    Letterbox box_;
+    Watch watch_;
+    Seen seen_;
+    std::uint64_t frame_ = 0;
+
+    TexturePtr white_; // 1 x 1, tinted for cards
+    TexturePtr disk_;  // a soft-edged circle, for the slider knob
+    std::unordered_map<std::string, Picture> pictures_;
+    std::size_t pictureBytes_ = 0;
+    std::unordered_map<TextKey, TextImage, TextHash, TextEq> texts_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<const engine::Texture*, GuiImage> gui_;
+    engine::SimulatedAdView ads_;
+};
+
+} // namespace backends

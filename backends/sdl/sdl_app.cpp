@@ -1,0 +1,564 @@
+#include "backends/sdl/sdl_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "backends/headless/driver.h"
+#include "backends/sdl/overlays.h"
+#include "backends/sdl/renderer.h"
+#include "backends/sdl/sdl_audio.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace backends {
+
+namespace {
+
+constexpr float kDragSlop = 12; // canvas pixels a press may wander and still be a tap
+constexpr int kWheelRows = 3;   // rows one wheel notch scrolls
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+} // namespace
+
+struct SdlApp::Impl {
+    engine::Runtime& rt;
+    SdlOptions options;
+
+    bool sdlUp = false, imageUp = false, ttfUp = false, audioInstalled = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Renderer> scene;
+
+    Letterbox box;
+    engine::Vec2 pointScale{1, 1}; // window points to output pixels
+    bool closed = false;
+    bool paused = false;
+    int windowedWidth = 0, windowedHeight = 0; // the size to return to from full screen
+    engine::SimulatedAdView adView;
+
+    // Pointer state between events.
+    bool mouseDown = false;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+    engine::Slider* dragged = nullptr;
+    bool dragPending = false;
+    engine::Vec2 dragAt;
+    OptionList list;
+    bool listPress = false, listDragged = false;
+    engine::Vec2 listPressAt, listLast;
+
+    Impl(engine::Runtime& r, const SdlOptions& o) : rt(r), options(o) {}
+    ~Impl();
+    void open();
+    void updateSize();
+    void setFullscreen(bool on);
+    bool fullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    bool pump(bool playerInput);
+    void handle(const SDL_Event& e, bool playerInput);
+    void draw();
+
+    engine::SimulatedAdNetwork* simulatedAds() { return dynamic_cast<engine::SimulatedAdNetwork*>(&rt.ads()); }
+    void press(engine::Vec2 windowPoint);
+    void move(engine::Vec2 windowPoint);
+    void release(engine::Vec2 windowPoint);
+    void wheel(float notches);
+    void applyDrag();
+
+    engine::Vec2 mousePoint(int x, int y) const { return {static_cast<float>(x) * pointScale.x, static_cast<float>(y) * pointScale.y}; }
+    engine::Vec2 fingerPoint(float x, float y) const { return {x * box.window().x, y * box.window().y}; }
+    Uint32 windowId() const { return SDL_GetWindowID(window); }
+};
+
+void SdlApp::Impl::open() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError(sdlError("cannot start the video system"));
+    sdlUp = true;
+    imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (TTF_Init() != 0) throw SdlError(sdlError("cannot start the font system"));
+    ttfUp = true;
+
+    engine::Vec2 canvas = rt.canvasSize();
+    int w = options.windowWidth, h = options.windowHeight;
+    if (w <= 0 || h <= 0) { // as tall as the display allows, in the canvas's shape
+        SDL_Rect usable{0, 0, 720, 1280};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        float fh = static_cast<float>(usable.h) * 0.9f;
+        float fw = fh * canvas.x / canvas.y;
+        if (fw > static_cast<float>(usable.w) * 0.9f) {
+            fw = static_cast<float>(usable.w) * 0.9f;
+            fh = fw * canvas.y / canvas.x;
+        }
+        w = std::max(1, static_cast<int>(fw));
+        h = std::max(1, static_cast<int>(fh));
+    }
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE);
+    if (!window) throw SdlError(sdlError("cannot open a window"));
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) throw SdlError(sdlError("cannot draw into the window"));
+    scene = std::make_unique<Renderer>(renderer, rt, options.fontPath);
+
+    if (options.audio)
+        if (auto audio = SdlAudio::open(rt)) { // no device: the game runs silent
+            rt.setAudio(std::move(audio));
+            audioInstalled = true;
+        }
+    rt.device().fullscreenSwitch = [this] { setFullscreen(false); };
+    updateSize();
+}
+
+SdlApp::Impl::~Impl() {
+    rt.device().fullscreenSwitch = nullptr;
+    if (audioInstalled) rt.setAudio(std::make_unique<engine::AudioOut>()); // the mixer closes while SDL is up
+    scene.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (ttfUp) TTF_Quit();
+    if (imageUp) IMG_Quit();
+    if (sdlUp) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+}
+
+void SdlApp::Impl::updateSize() {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ow <= 0 || oh <= 0) return; // minimised
+    engine::Vec2 output{static_cast<float>(ow), static_cast<float>(oh)};
+    if (ww > 0 && wh > 0) pointScale = {output.x / static_cast<float>(ww), output.y / static_cast<float>(wh)};
+    if (output == box.window() && box.canvas() == rt.canvasSize()) return;
+    box = Letterbox(rt.canvasSize(), output);
+    rt.device().screenSize = output;
+}
+
+void SdlApp::Impl::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nobody gives the old size back, so ask for it.
+    if (!on && windowedWidth > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    updateSize();
+}
+
+// ---------------------------------------------------------------- events
+
+bool SdlApp::Impl::pump(bool playerInput) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, playerInput);
+    applyDrag();
+    updateSize();
+    return !closed;
+}
+
+void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
+    switch (e.type) {
+    case SDL_QUIT: closed = true; break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
+        // Minimising is the desktop's way of sending the app to the background.
+        if (playerInput && e.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused) {
+            paused = true;
+            rt.setPaused(true);
+        }
+        if (playerInput && e.window.event == SDL_WINDOWEVENT_RESTORED && paused) {
+            paused = false;
+            rt.setPaused(false);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
+        if (!playerInput) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+            if (rt.device().android) rt.queueBackKey(); // desktop apps have no back key
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Touches arrive as finger events; SDL's mouse copies of them would tap twice.
+        if (!playerInput || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown = true;
+        press(mousePoint(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (playerInput && mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) move(mousePoint(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (!playerInput || !mouseDown || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown = false;
+        release(mousePoint(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEWHEEL:
+        if (playerInput && e.wheel.which != SDL_TOUCH_MOUSEID)
+            wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+        break;
+    case SDL_FINGERDOWN:
+        if (!playerInput || fingerDown) break; // one finger plays; others rest
+        fingerDown = true;
+        finger = e.tfinger.fingerId;
+        press(fingerPoint(e.tfinger.x, e.tfinger.y));
+        break;
+    case SDL_FINGERMOTION:
+        if (playerInput && fingerDown && e.tfinger.fingerId == finger) move(fingerPoint(e.tfinger.x, e.tfinger.y));
+        break;
+    case SDL_FINGERUP:
+        if (!playerInput || !fingerDown || e.tfinger.fingerId != finger) break;
+        fingerDown = false;
+        release(fingerPoint(e.tfinger.x, e.tfinger.y));
+        break;
+    default: break;
+    }
+}
+
+void SdlApp::Impl::press(engine::Vec2 at) {
+    auto point = box.canvasPointAt(at);
+    engine::Vec2 canvas = rt.canvasSize();
+    if (auto* sim = simulatedAds()) {
+        sim->view(adView);
+        if (!adView.fullScreen.empty()) { // a full-screen ad hears only its close button
+            if (point && ad_layout::closeButton(canvas).contains(point->x, point->y)) sim->dismiss();
+            return;
+        }
+    } else {
+        adView = {};
+    }
+    if (list.isOpen()) { // the list is modal: a press elsewhere only closes it
+        if (point && list.area().contains(point->x, point->y)) {
+            listPress = true;
+            listDragged = false;
+            listPressAt = listLast = *point;
+        } else {
+            list.close();
+        }
+        return;
+    }
+    if (!point) return; // the bars
+    if (adView.topBanner && ad_layout::topBanner(canvas).contains(point->x, point->y)) return;
+    if (adView.bottomBanner && ad_layout::bottomBanner(canvas).contains(point->x, point->y)) return;
+
+    // The topmost control under the point takes the press, as the runtime picks buttons.
+    struct Hit {
+        engine::Vec2 p;
+        engine::Slider* slider = nullptr;
+        engine::Dropdown* dropdown = nullptr;
+    } hit{*point};
+    rt.forEachInOrder([&hit](engine::Object& o) {
+        if (!o.activeInHierarchy() || !o.canvasRect().contains(hit.p.x, hit.p.y)) return;
+        auto* b = o.get<engine::Button>();
+        auto* s = o.get<engine::Slider>();
+        auto* d = o.get<engine::Dropdown>();
+        if (s || d || (b && b->interactable)) hit = {hit.p, s, s ? nullptr : d};
+    });
+    if (hit.slider) {
+        dragged = hit.slider;
+        dragAt = *point;
+        dragPending = true;
+        applyDrag();
+    } else if (hit.dropdown) {
+        if (!hit.dropdown->options().empty()) list.open(*hit.dropdown, canvas);
+    } else {
+        rt.queueTap(*point);
+    }
+}
+
+void SdlApp::Impl::move(engine::Vec2 at) {
+    engine::Vec2 c = box.toCanvas(at);
+    if (dragged) { // applied once per frame: the latest position is all that matters
+        dragAt = c;
+        dragPending = true;
+    }
+    if (listPress) {
+        if (!listDragged && std::hypot(c.x - listPressAt.x, c.y - listPressAt.y) > kDragSlop) listDragged = true;
+        if (listDragged) list.scrollBy(listLast.y - c.y);
+        listLast = c;
+    }
+}
+
+void SdlApp::Impl::release(engine::Vec2 at) {
+    engine::Vec2 c = box.toCanvas(at);
+    if (dragged) {
+        dragAt = c;
+        dragPending = true;
+        applyDrag();
+        dragged = nullptr;
+    }
+    if (listPress) {
+        listPress = false;
+        if (listDragged) return;
+        if (auto i = list.optionAt(c)) {
+            engine::Dropdown* d = list.dropdown();
+            list.close();
+            d->select(*i);
+        }
+    }
+}
+
+void SdlApp::Impl::wheel(float notches) {
+    if (list.isOpen()) list.scrollBy(-notches * list.rowHeight() * kWheelRows);
+}
+
+void SdlApp::Impl::applyDrag() {
+    if (!dragged || !dragPending) return;
+    dragPending = false;
+    engine::Rect r = dragged->object().canvasRect();
+    double t = r.w > 0 ? std::clamp(static_cast<double>((dragAt.x - r.x) / r.w), 0.0, 1.0) : 0.0;
+    dragged->setValue(dragged->min + t * (dragged->max - dragged->min));
+}
+
+void SdlApp::Impl::draw() {
+    Renderer::Seen seen = scene->draw(box, {&list, dragged});
+    // What the input side holds must still be on screen; anything gone is let go of.
+    if (!seen.dropdown) {
+        list.close();
+        listPress = false;
+    }
+    if (!seen.slider) dragged = nullptr;
+}
+
+// ---------------------------------------------------------------- SdlApp
+
+SdlApp::SdlApp(engine::Runtime& rt, const SdlOptions& options) : impl_(std::make_unique<Impl>(rt, options)) {
+    impl_->open();
+}
+
+SdlApp::~SdlApp() = default;
+
+bool SdlApp::pumpEvents(bool playerInput) { return impl_->pump(playerInput); }
+
+bool SdlApp::step(bool playerInput) {
+    if (!impl_->pump(playerInput) || impl_->rt.device().quitRequested()) return false;
+    impl_->rt.frame();
+    present();
+    return !impl_->rt.device().quitRequested();
+}
+
+void SdlApp::draw() { impl_->draw(); }
+
+void SdlApp::present() {
+    impl_->draw();
+    SDL_RenderPresent(impl_->renderer);
+}
+
+Picture SdlApp::capture() {
+    impl_->draw(); // read before presenting: afterwards the back buffer is undefined
+    Picture p;
+    p.width = static_cast<int>(impl_->box.window().x);
+    p.height = static_cast<int>(impl_->box.window().y);
+    p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4) != 0)
+        return {};
+    return p;
+}
+
+void SdlApp::run() {
+    engine::Runtime& rt = impl_->rt;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double behind = 0;
+    while (impl_->pump(true) && !rt.device().quitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        behind = std::min(behind + static_cast<double>(now - last) / frequency, 0.25); // no catching up after a stall
+        last = now;
+        const double step = rt.deltaTime();
+        for (int n = 0; behind >= step && n < 8 && !rt.device().quitRequested(); ++n) {
+            rt.frame();
+            behind -= step;
+        }
+        present();
+        if (double wait = step - behind; wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+}
+
+const Letterbox& SdlApp::letterbox() const { return impl_->box; }
+bool SdlApp::fullscreen() const { return impl_->fullscreen(); }
+engine::Dropdown* SdlApp::openDropdown() const { return impl_->list.dropdown(); }
+
+void SdlApp::resize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->updateSize();
+}
+
+// ---------------------------------------------------------------- synthetic input
+
+void SdlApp::postPress(engine::Vec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = impl_->windowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x / impl_->pointScale.x);
+    e.button.y = static_cast<Sint32>(at.y / impl_->pointScale.y);
+    SDL_PushEvent(&e);
+}
+
+void SdlApp::postRelease(engine::Vec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.windowID = impl_->windowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x / impl_->pointScale.x);
+    e.button.y = static_cast<Sint32>(at.y / impl_->pointScale.y);
+    SDL_PushEvent(&e);
+}
+
+void SdlApp::postMove(engine::Vec2 to) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = impl_->windowId();
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = static_cast<Sint32>(to.x / impl_->pointScale.x);
+    e.motion.y = static_cast<Sint32>(to.y / impl_->pointScale.y);
+    SDL_PushEvent(&e);
+}
+
+void SdlApp::postTouch(engine::Vec2 at) {
+    engine::Vec2 size = impl_->box.window();
+    for (Uint32 type : {Uint32{SDL_FINGERDOWN}, Uint32{SDL_FINGERUP}}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = at.x / size.x;
+        e.tfinger.y = at.y / size.y;
+        e.tfinger.pressure = 1;
+        e.tfinger.windowID = impl_->windowId();
+        SDL_PushEvent(&e);
+    }
+}
+
+void SdlApp::postWheel(float notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = impl_->windowId();
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
+void SdlApp::postKey(Key key) {
+    SDL_Keycode code = key == Key::Escape ? SDLK_ESCAPE : key == Key::Backspace ? SDLK_BACKSPACE : SDLK_F11;
+    for (Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = impl_->windowId();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = code;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+        SDL_PushEvent(&e);
+    }
+}
+
+void SdlApp::postClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = impl_->windowId();
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+}
+
+// ---------------------------------------------------------------- pictures
+
+Picture loadPicture(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return {};
+    Picture p;
+    p.width = rgba->w;
+    p.height = rgba->h;
+    p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < p.height; ++y) {
+        auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        std::copy(row, row + p.width * 4, p.rgba.begin() + static_cast<std::ptrdiff_t>(y) * p.width * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return p;
+}
+
+bool savePng(const Picture& p, const std::string& path) {
+    if (p.empty()) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width, p.height,
+                                                        32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// ---------------------------------------------------------------- the program
+
+int runSdl(engine::Runtime& rt, const SdlOptions& o) {
+    std::unique_ptr<SdlApp> app;
+    try {
+        app = std::make_unique<SdlApp>(rt, o);
+    } catch (const SdlError& e) {
+        std::cerr << "escape-room: " << e.what() << " (--headless runs without a window)\n";
+        return 1;
+    }
+    if (!o.startScene.empty()) {
+        try {
+            rt.loadScene(o.startScene);
+        } catch (const engine::SceneError& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+    app->present();
+
+    if (!o.script.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (o.script != "-") {
+            file.open(o.script);
+            if (!file) {
+                std::cerr << "escape-room: cannot open script " << o.script << "\n";
+                return 2;
+            }
+            in = &file;
+        }
+        auto afterFrame = [&] {
+            if (!app->pumpEvents(false)) rt.device().quit(); // the window closed mid-script
+            app->present();
+        };
+        auto result = runScript(rt, *in, std::cout, o.script == "-" ? "stdin" : o.script, afterFrame);
+        if (result.exitCode) {
+            std::cerr << result.error << "\n";
+            return result.exitCode;
+        }
+    }
+
+    long frames = o.frames;
+    if (frames < 0 && !o.screenshot.empty() && o.script.empty()) frames = 1; // something to show
+    for (long i = 0; i < frames; ++i)
+        if (!app->step(false)) break;
+
+    if (!o.screenshot.empty()) {
+        if (!savePng(app->capture(), o.screenshot)) {
+            std::cerr << "escape-room: cannot write the screenshot " << o.screenshot << ": " << SDL_GetError() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (o.frames >= 0) return 0;
+    if (!rt.device().quitRequested()) app->run();
+    return 0;
+}
+
+} // namespace backends

@@ -1,0 +1,76 @@
+#pragma once
+// What the last run of a per-frame handler read and wrote, so that the next frame can tell that
+// running it again would change nothing. Rules only read flags: with every flag it read as it
+// was, a run takes the same rows and makes the same writes, and with every object it wrote still
+// as it left it, those writes change nothing. A run that did anything but show and hide objects,
+// or that read or wrote more than the memo holds, is never skipped.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "core/flag_store.h"
+#include "engine/object.h"
+
+namespace room {
+
+class FrameMemo {
+public:
+    void begin() {
+        reads_ = writes_ = 0;
+        valid_ = false;
+        spoiled_ = false;
+    }
+    void read(int flag, bool value) {
+        if (reads_ == read_.size()) {
+            spoiled_ = true;
+            return;
+        }
+        read_[reads_++] = {static_cast<std::uint8_t>(flag), value};
+    }
+    void wrote(std::size_t slot, bool active) {
+        if (writes_ == written_.size()) {
+            spoiled_ = true;
+            return;
+        }
+        written_[writes_++] = {static_cast<std::uint16_t>(slot), active};
+    }
+    // An effect that a second run would repeat (a sound, a flag write, a move, ...).
+    void spoil() { spoiled_ = true; }
+    // The run went to its end; a run cut short by a missing object leaves the memo invalid.
+    void end() { valid_ = !spoiled_; }
+
+    // Whether running again would change nothing. `objects` by rule slot, as the run wrote them;
+    // `flags` may be null for a run that read no flag.
+    bool unchanged(const game::FlagManager* flags, std::span<engine::Object* const> objects) const {
+        if (!valid_) return false;
+        for (std::size_t i = 0; i < reads_; ++i)
+            if (!flags || flags->get(read_[i].flag) != read_[i].value) return false;
+        for (std::size_t i = 0; i < writes_; ++i) {
+            const engine::Object* o = objects[written_[i].slot];
+            if (!o || o->activeSelf() != written_[i].active) return false;
+        }
+        return true;
+    }
+    bool hasReads() const { return reads_ > 0; }
+    bool valid() const { return valid_; }
+
+private:
+    struct Read {
+        std::uint8_t flag;
+        bool value;
+    };
+    struct Write {
+        std::uint16_t slot;
+        bool active;
+    };
+    // Room for the largest per-frame rule set with margin (the room objects' 21 rules read 21
+    // flags and write 32 objects).
+    std::array<Read, 64> read_{};
+    std::array<Write, 64> written_{};
+    std::size_t reads_ = 0, writes_ = 0;
+    bool valid_ = false, spoiled_ = false;
+};
+
+} // namespace room

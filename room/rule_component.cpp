@@ -1,0 +1,117 @@
+#include "room/rule_component.h"
+
+#include <string>
+
+#include "ads/banners.h"
+#include "audio/audio_manager.h"
+#include "core/fade_manager.h"
+#include "core/flag_store.h"
+#include "engine/object.h"
+#include "engine/runtime.h"
+
+namespace room {
+
+RuleComponent::RuleComponent(std::shared_ptr<const OwnerRules> rules)
+    : rules_(std::move(rules)), objects_(rules_->objectFields, nullptr), host_(*this) {}
+
+void RuleComponent::onStart() {
+    if (rules_->start) runRule(*rules_->start);
+}
+
+void RuleComponent::onUpdate() {
+    if (!rules_->update) return;
+    if (frame_.valid()) {
+        const game::FlagManager* flags = frame_.hasReads() ? &game::FlagManager::Get(runtime()) : nullptr;
+        if (frame_.unchanged(flags, objects_)) return;
+    }
+    // A run cut short (a missing object) never ends the memo, so the next frame runs again.
+    frame_.begin();
+    host_.beginCall(&frame_);
+    rules_->program->run(*rules_->update, host_);
+    frame_.end();
+}
+
+void RuleComponent::runRule(HandlerId id) {
+    rules_->program->run(id, hostForCall());
+}
+
+void RuleComponent::showStage(int stage) {
+    engine::require(PanelRooms, runtime(), "").setLocalPosition({static_cast<float>(stageX(stage)), 0, 0});
+}
+
+void RuleComponent::showItemView(int view) {
+    engine::require(PanelItems, runtime(), "").setLocalPosition({static_cast<float>(itemViewX(view)), 0, 0});
+}
+
+void RuleComponent::closeItemView() {
+    engine::require(PanelItems, runtime(), "").setLocalPosition({static_cast<float>(kItemsClosedX), 0, 0});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rule host
+
+game::FlagManager& RuleComponent::Host::flags() {
+    if (!flags_) flags_ = &game::FlagManager::Get(self_.runtime());
+    return *flags_;
+}
+
+bool RuleComponent::Host::flag(int n) {
+    const bool value = flags().get(n);
+    if (memo_) memo_->read(n, value);
+    return value;
+}
+
+void RuleComponent::Host::setFlag(int n, bool set) {
+    spoilMemo();
+    flags().set(n, set);
+}
+
+void RuleComponent::Host::sound(int n) {
+    spoilMemo();
+    game::playSE(self_.runtime(), n);
+}
+
+void RuleComponent::Host::stage(int n) {
+    spoilMemo();
+    self_.showStage(n);
+}
+
+void RuleComponent::Host::view(int index) {
+    spoilMemo();
+    self_.showItemView(index);
+}
+
+void RuleComponent::Host::closeItems() {
+    spoilMemo();
+    self_.closeItemView();
+}
+
+void RuleComponent::Host::setActive(int slot, bool active) {
+    const auto s = static_cast<std::size_t>(slot);
+    engine::Object& o = engine::require(self_.objects_[s], self_.runtime(), "");
+    if (memo_) memo_->wrote(s, active);
+    // The per-frame rules write every frame; most writes find the object as it should be.
+    if (o.activeSelf() != active) o.setActive(active);
+}
+
+void RuleComponent::Host::after(double seconds, std::string_view operation) {
+    spoilMemo();
+    self_.invoke(operation, seconds);
+}
+
+void RuleComponent::Host::fade(std::string_view scene, double seconds) {
+    spoilMemo();
+    game::fadeTo(self_.runtime(), std::string(scene), static_cast<float>(seconds));
+}
+
+void RuleComponent::Host::hideBanners() {
+    spoilMemo();
+    game::hideBothBanners(self_.runtime());
+}
+
+void RuleComponent::Host::destroySelf() {
+    spoilMemo();
+    self_.destroySelf();
+}
+
+} // namespace room

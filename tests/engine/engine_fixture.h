@@ -1,0 +1,205 @@
+#pragma once
+// A runtime with the toolkit types and one recording test component, `Probe`, whose hooks and
+// operations write "hook NAME WHAT" lines into the trace. The fixture keeps every trace line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/registry.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace enginetest {
+
+inline std::string sceneDir() {
+    return std::string(ESCAPE_TEST_DIR) + "/engine/scenes";
+}
+
+class Probe : public engine::Component {
+  public:
+    std::string label;         // name in trace lines; the object's name when empty
+    bool keep = false;         // kept across loads from its created hook on
+    bool updates = false;      // traces every frame hook
+    bool watchBack = false;    // traces the frames in which the back key is down
+    bool loadOnUpdate = false; // loads `next` at once from its first frame hook
+    engine::Object* target = nullptr;
+    std::vector<engine::Object*> group;
+    bool hideTargetOnCreate = false;
+    double delay = 0;
+    std::string next;
+
+    std::string name() const { return label.empty() ? object().name() : label; }
+    template <class... More> void note(std::string_view what, const More&... more) {
+        runtime().trace().line("hook", name(), what, more...);
+    }
+
+    void onCreate() override {
+        note("create");
+        if (keep) runtime().keepAcrossLoads(object());
+        if (hideTargetOnCreate && target) target->setActive(false);
+    }
+    void onStart() override { note("start"); }
+    void onUpdate() override {
+        if (updates) note("update");
+        if (watchBack && runtime().device().backKeyDown()) note("back");
+        if (loadOnUpdate) {
+            loadOnUpdate = false;
+            runtime().loadScene(next);
+            note("after-load"); // this component is dead now, but must still be there to run
+        }
+    }
+    void onPause(bool paused) override { note(paused ? "pause" : "resume"); }
+
+    void Ping() { note("ping"); }
+    void Value(float v) { note("value", v); }
+    void Post() { invoke("Ping", delay); }
+    void Chain() {
+        note("chain");
+        invoke("Ping", 0);
+    }
+    void KillTarget() {
+        if (target) runtime().destroy(*target);
+    }
+    void LoadNow() { runtime().loadScene(next); }
+    void Quit() { runtime().device().quit(); }
+};
+
+// Traces "routine NAME N F" at its Nth step, in frame F; finishes after `steps` steps.
+class StepRoutine : public engine::Routine {
+  public:
+    StepRoutine(engine::Runtime& rt, std::string name, int steps)
+        : rt_(rt), name_(std::move(name)), steps_(steps) {}
+    bool step() override {
+        ++done_;
+        rt_.trace().line("routine", name_, done_, rt_.frameCount());
+        return done_ < steps_;
+    }
+
+  private:
+    engine::Runtime& rt_;
+    std::string name_;
+    int steps_;
+    int done_ = 0;
+};
+
+inline void registerTestTypes(engine::Registry& r) {
+    engine::registerEngineTypes(r);
+    r.add<Probe>("Probe")
+        .field("label", &Probe::label)
+        .field("keep", &Probe::keep)
+        .field("updates", &Probe::updates)
+        .field("watchBack", &Probe::watchBack)
+        .field("loadOnUpdate", &Probe::loadOnUpdate)
+        .field("target", &Probe::target)
+        .field("group", &Probe::group)
+        .field("hideTargetOnCreate", &Probe::hideTargetOnCreate)
+        .field("delay", &Probe::delay)
+        .field("next", &Probe::next)
+        .op("Ping", &Probe::Ping)
+        .op("Value", &Probe::Value)
+        .op("Post", &Probe::Post)
+        .op("Chain", &Probe::Chain)
+        .op("KillTarget", &Probe::KillTarget)
+        .op("LoadNow", &Probe::LoadNow)
+        .op("Quit", &Probe::Quit);
+}
+
+// A fresh folder under the system's temporary one, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("engine-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    void write(const std::string& name, const std::string& contents) const {
+        std::ofstream(file(name), std::ios::binary) << contents;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+class EngineTest : public ::testing::Test {
+  protected:
+    EngineTest() { reset({}); }
+
+    // A fresh runtime over the test scenes (and any further folders, searched first).
+    void reset(std::vector<std::string> extraDirs, float frameTime = 1.0f / 60.0f) {
+        rt.reset();
+        lines.clear();
+        engine::RuntimeConfig config;
+        config.contentDirs = std::move(extraDirs);
+        config.contentDirs.push_back(sceneDir());
+        config.frameTime = frameTime;
+        rt = std::make_unique<engine::Runtime>(registry, config);
+        rt->trace().attach([this](std::string_view l) { lines.emplace_back(l); });
+    }
+
+    // The trace lines since the last call.
+    std::vector<std::string> take() { return std::exchange(lines, {}); }
+    // Only the lines that begin with `prefix` ("hook ", "log "), since the last call.
+    std::vector<std::string> take(std::string_view prefix) {
+        std::vector<std::string> out;
+        for (auto& l : take())
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            rt->frame();
+    }
+    engine::Object& object(std::string_view name) {
+        engine::Object* o = rt->find(name);
+        if (!o) throw std::logic_error("test scene lacks " + std::string(name));
+        return *o;
+    }
+    Probe& probe(std::string_view name) {
+        Probe* p = object(name).get<Probe>();
+        if (!p) throw std::logic_error(std::string(name) + " has no Probe");
+        return *p;
+    }
+    // A probe on a new root object, made from code.
+    Probe& spawn(const std::string& name, engine::Object* parent = nullptr) {
+        auto& o = rt->createObject(name, parent);
+        return rt->addComponent<Probe>(o);
+    }
+
+    engine::Registry registry = [] {
+        engine::Registry r;
+        registerTestTypes(r);
+        return r;
+    }();
+    std::vector<std::string> lines;
+    std::unique_ptr<engine::Runtime> rt;
+
+    ~EngineTest() override { rt.reset(); } // before the lines it writes into
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace enginetest

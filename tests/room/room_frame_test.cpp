@@ -1,0 +1,127 @@
+// The per-frame rules: a warm frame allocates nothing, however many flags are set, and a frame
+// that skips rules whose inputs did not change still ends with every rule applied.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <fstream>
+#include <sstream>
+
+#include "audio/audio_manager.h"
+#include "core/game.h"
+#include "engine/ui.h"
+#include "room/register.h"
+#include "tests/room/room_scene.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+} // namespace
+
+// Counting replacements of the global allocation functions; GCC takes the free in the matching
+// delete for a mismatch, as it cannot see that operator new is this malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace room::test {
+namespace {
+
+class RoomFrame : public RoomScene {};
+
+TEST_F(RoomFrame, AWarmFrameAllocatesNothing) {
+    for (bool many : {false, true}) {
+        SCOPED_TRACE(many ? "many flags set" : "new game");
+        if (many) {
+            std::vector<int> flags;
+            for (int n = 1; n <= 10; ++n)
+                flags.push_back(n);
+            for (int n : {21, 24, 27, 30})
+                flags.push_back(n);
+            for (int n = 78; n <= 146; ++n)
+                flags.push_back(n);
+            setFlags(flags);
+        }
+        frames(3); // the changes of the first frames are traced; then the frame is steady
+        take();
+        allocations = 0;
+        counting = true;
+        frames(100);
+        counting = false;
+        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_EQ(take(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(RoomFrame, AnObjectChangedByAnyoneElseIsPutBackOnTheNextFrame) {
+    setFlags({109, 3});
+    frames(2);
+    ASSERT_FALSE(visible("Kesi3"));
+    ASSERT_TRUE(visible("Item3"));
+    object("Kesi3").setActive(true);
+    object("Item3").setActive(false);
+    frames();
+    EXPECT_FALSE(visible("Kesi3"));
+    EXPECT_TRUE(visible("Item3"));
+}
+
+TEST_F(RoomFrame, AFlagSetAndClearedBetweenFramesChangesNothing) {
+    frames(2);
+    setFlags({3});
+    setFlags({3}, false);
+    take();
+    frames();
+    EXPECT_EQ(take(), std::vector<std::string>{});
+    setFlags({3});
+    take();
+    frames();
+    EXPECT_EQ(take(), std::vector<std::string>{"show Item3"});
+}
+
+// The room's rules with one more effect in the bar icons' per-frame handler.
+std::unique_ptr<engine::Registry> registryWithSoundingIcons() {
+    std::ifstream in(kRoomRulesPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string rules = text.str();
+    const std::string last = "call Icon10SD";
+    rules.replace(rules.find(last), last.size(), last + ", sound 2");
+    auto r = std::make_unique<engine::Registry>();
+    engine::registerEngineTypes(*r);
+    game::registerCore(*r);
+    game::registerAudio(*r);
+    registerRoomTypes(*r, std::make_shared<const RuleProgram>(RuleProgram::compile(rules, "sounding.rules")),
+                      "sounding.rules");
+    return r;
+}
+
+class SoundingIcons : public RoomScene {
+protected:
+    SoundingIcons() : RoomScene(*registry) {}
+    static inline const std::unique_ptr<engine::Registry> registry = registryWithSoundingIcons();
+};
+
+TEST_F(SoundingIcons, APerFrameHandlerThatDoesMoreThanShowAndHideRunsEveryFrame) {
+    frames(3);
+    int sounds = 0;
+    for (const auto& line : take())
+        sounds += line == "sound 2";
+    EXPECT_EQ(sounds, 3);
+}
+
+} // namespace
+} // namespace room::test

@@ -1,0 +1,396 @@
+// The room scene as it ships (content/room1.toml): its strips, views, start states and wiring,
+// and the walkthroughs of tests/scripts played as a player would, one visible tap at a time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "backends/headless/driver.h"
+#include "core/game.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "room/rules.h"
+
+namespace {
+
+const std::string kContent = ESCAPE_CONTENT_DIR;
+const std::string kScripts = std::string(ESCAPE_TEST_DIR) + "/scripts";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string stageName(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "Stage%03d", n);
+    return buf;
+}
+
+const engine::Registry& registry() {
+    static engine::Registry r = [] {
+        engine::Registry reg;
+        game::registerGame(reg);
+        return reg;
+    }();
+    return r;
+}
+
+// The room's public handlers, read from the rule file: every Owner.Operation header except the
+// hooks (Start, Update) and the operations other rows call or schedule, and for each lock row
+// its dial buttons and answer button.
+std::vector<std::string> publicHandlers() {
+    std::istringstream in(readFile(kContent + "/room1.rules"));
+    std::vector<std::string> headers;
+    std::set<std::string> internal;
+    const std::regex header(R"(^(\w+)\.(\w+)\s*$)");
+    const std::regex lockRow(R"(^lock\s+(\w+)\s+dials\s+(\d+))");
+    const std::regex calls(R"(\b(?:call|after\s+[\d.]+)\s+(\w+))");
+    std::string owner;
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('#'));
+        std::smatch m;
+        if (line.empty() || line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!std::isspace(static_cast<unsigned char>(line[0]))) {
+            owner.clear();
+            if (std::regex_search(line, m, lockRow)) {
+                for (int k = 1; k <= std::stoi(m[2]); ++k)
+                    headers.push_back(m[1].str() + ".PushBotton" + std::to_string(k));
+                headers.push_back(m[1].str() + ".AnswerButton");
+            } else if (std::regex_search(line, m, header)) {
+                owner = m[1];
+                if (m[2] != "Start" && m[2] != "Update") headers.push_back(m[1].str() + "." + m[2].str());
+            }
+            continue;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), calls); it != std::sregex_iterator();
+             ++it)
+            internal.insert(owner + "." + (*it)[1].str());
+    }
+    std::vector<std::string> out;
+    for (auto& h : headers)
+        if (!internal.count(h)) out.push_back(h);
+    return out;
+}
+
+// The first component of that type in a scene file.
+const toml::table* componentOfType(const toml::table& doc, std::string_view type) {
+    for (auto& node : *doc["object"].as_array())
+        if (auto* comps = node.as_table()->get_as<toml::array>("component"))
+            for (auto& cn : *comps)
+                if (cn.as_table()->get("type")->value_or(std::string()) == type) return cn.as_table();
+    return nullptr;
+}
+
+class Room1Scene : public ::testing::Test {
+  protected:
+    Room1Scene() : rt(registry(), config()) {
+        rt.trace().attach([this](std::string_view line) { trace.emplace_back(line); });
+        rt.loadScene("room1");
+    }
+    ~Room1Scene() override { rt.trace().attach(nullptr); }
+
+    static engine::RuntimeConfig config() {
+        engine::RuntimeConfig c;
+        c.contentDirs = {ESCAPE_GENERATED_DIR, kContent};
+        return c;
+    }
+
+    engine::Object& object(std::string_view name) {
+        engine::Object* o = rt.find(name);
+        if (!o) throw std::logic_error("no object " + std::string(name));
+        return *o;
+    }
+    void setFlag(int n, bool on = true) { registry().flagSet("flags")->set(rt, n, on); }
+    // Runs Type.Operation on the active component of that type, as the driver's `call` does.
+    void call(std::string_view binding) {
+        engine::Binding b = registry().parseBinding(binding);
+        rt.run(*rt.findActive(*b.type), *b.op);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            rt.frame();
+    }
+    static bool descends(const engine::Object& o, const engine::Object& ancestor) {
+        for (const engine::Object* p = &o; p; p = p->parent())
+            if (p == &ancestor) return true;
+        return false;
+    }
+
+    // Every binding of every button, as "Type.Operation", with the buttons that carry it.
+    std::map<std::string, std::vector<std::string>> bindings() {
+        std::map<std::string, std::vector<std::string>> out;
+        rt.forEachInOrder([&](engine::Object& o) {
+            if (auto* b = o.get<engine::Button>())
+                for (auto& binding : b->onTap)
+                    out[binding.type->name + "." + binding.op->name].push_back(o.name());
+        });
+        return out;
+    }
+
+    // Why a player could not tap this object now, or "" when they could: it must be shown, lie
+    // on the screen between the banners, be the topmost button at its centre, and no opaque
+    // picture drawn later may cover that centre.
+    std::string whyNotTappable(engine::Object& target) {
+        if (!target.activeInHierarchy()) return "hidden";
+        auto* button = target.get<engine::Button>();
+        if (!button || !button->interactable) return "no button";
+        const engine::Rect r = target.canvasRect();
+        const engine::Vec2 canvas = rt.canvasSize();
+        if (r.x < 0 || r.y < 150 || r.x + r.w > canvas.x || r.y + r.h > canvas.y - 150)
+            return "off the screen at " + std::to_string(r.x) + ", " + std::to_string(r.y);
+        const engine::Vec2 c = target.canvasCentre();
+        engine::Object* top = rt.buttonAt(c);
+        if (top != &target) return "under the button " + (top ? top->name() : std::string("(none)"));
+        bool after = false;
+        std::string cover;
+        rt.forEachInOrder([&](engine::Object& o) {
+            if (&o == &target) after = true;
+            if (!after || descends(o, target) || !o.activeInHierarchy()) return;
+            auto* img = o.get<engine::Image>();
+            if (img && img->enabled && img->color.a >= 0.5f && o.canvasRect().contains(c.x, c.y))
+                cover = o.name();
+        });
+        return cover.empty() ? "" : "covered by " + cover;
+    }
+
+    void play(const std::string& script, const std::string& lastScene);
+
+    engine::Runtime rt;
+    std::vector<std::string> trace;
+};
+
+TEST_F(Room1Scene, StagesSitOnTheRoomStripInOrder) {
+    engine::Object& strip = object("PanelRooms");
+    EXPECT_EQ(strip.localPosition(), (engine::Vec3{0, 0, 0}));
+    ASSERT_EQ(strip.children().size(), 155u);
+    for (int n = 1; n <= room::kStageCount; ++n) {
+        engine::Object& stage = object(stageName(n));
+        SCOPED_TRACE(stage.name());
+        EXPECT_EQ(stage.parent(), &strip);
+        EXPECT_EQ(stage.localPosition(), (engine::Vec3{float((n - 1) * 2500), 0, 0}));
+        EXPECT_NE(stage.get<engine::Image>(), nullptr);
+        auto* caption = object(stage.name() + "Caption").get<engine::Text>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_FALSE(caption->text.empty());
+        EXPECT_EQ(caption->text.find('{'), std::string::npos) << caption->text;
+    }
+    // Every stage fills the room window between the banners and the bar.
+    EXPECT_EQ(object("Stage001").canvasRect().y, 150);
+    EXPECT_EQ(object("Stage001").canvasRect().y + object("Stage001").canvasRect().h,
+              object("ItemBar").canvasRect().y);
+}
+
+TEST_F(Room1Scene, ItemViewsSitOnTheItemStripInViewOrder) {
+    engine::Object& strip = object("PanelItems");
+    EXPECT_EQ(strip.localPosition(), (engine::Vec3{-2500, 0, 0}));
+    ASSERT_EQ(strip.children().size(), room::kItemViews.size());
+    auto bound = bindings();
+    const std::set<std::string> closers(bound["ItemWaku.ITEM_CLOSE"].begin(),
+                                        bound["ItemWaku.ITEM_CLOSE"].end());
+    for (std::size_t j = 0; j < room::kItemViews.size(); ++j) {
+        engine::Object& view = object("View" + std::string(room::kItemViews[j]));
+        SCOPED_TRACE(view.name());
+        EXPECT_EQ(view.parent(), &strip);
+        EXPECT_EQ(view.localPosition().x, -2500.0f * float(j));
+        EXPECT_NE(view.get<engine::Image>(), nullptr);
+        bool closable = std::any_of(view.children().begin(), view.children().end(),
+                                    [&](engine::Object* c) { return closers.count(c->name()) > 0; });
+        EXPECT_TRUE(closable) << "no close button";
+    }
+    // The closed position shows nothing of the strip.
+    for (engine::Object* view : strip.children())
+        EXPECT_NE(view->localPosition().x, 2500.0f) << view->name();
+}
+
+TEST_F(Room1Scene, ObjectsStartAsTheFlagsOfANewGameShowThem) {
+    frames(3);
+    engine::Object& rooms = object("PanelRooms");
+    for (int k = 1; k <= 32; ++k) {
+        engine::Object& kesi = object("Kesi" + std::to_string(k));
+        EXPECT_EQ(kesi.activeSelf(), k > 2) << kesi.name();
+        EXPECT_TRUE(descends(kesi, rooms)) << kesi.name() << " is on no stage";
+    }
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_FALSE(object("Waku" + std::to_string(k)).activeSelf()) << k;
+        EXPECT_FALSE(object("Item" + std::to_string(k)).activeSelf()) << k;
+    }
+    EXPECT_EQ(rooms.localPosition().x, 0);
+    EXPECT_EQ(object("PanelItems").localPosition().x, -2500);
+    EXPECT_FALSE(object("Load1").activeSelf());
+}
+
+TEST_F(Room1Scene, EveryHandlerOfTheRulesIsOnAButton) {
+    auto bound = bindings();
+    const auto handlers = publicHandlers();
+    EXPECT_GT(handlers.size(), 150u); // the parse found the file's handlers
+    for (const auto& h : handlers)
+        EXPECT_TRUE(bound.count(h)) << "no button calls " << h;
+    // One button opens the close-up of whichever item is selected.
+    std::set<std::string> openers(bound["MoveAboutItems.OpenItem1"].begin(),
+                                  bound["MoveAboutItems.OpenItem1"].end());
+    for (int k = 2; k <= 10; ++k) {
+        std::set<std::string> these(bound["MoveAboutItems.OpenItem" + std::to_string(k)].begin(),
+                                    bound["MoveAboutItems.OpenItem" + std::to_string(k)].end());
+        std::set<std::string> both;
+        std::set_intersection(openers.begin(), openers.end(), these.begin(), these.end(),
+                              std::inserter(both, both.end()));
+        openers = both;
+    }
+    EXPECT_FALSE(openers.empty());
+}
+
+// Every reference field of the room's components, its sound player, music and resume ad is set
+// in the file, and the locks hold one dial button per dial, showing the value-0 picture, and
+// one picture per value.
+TEST_F(Room1Scene, EveryReferenceIsSet) {
+    const std::set<std::string> types = {"Moves",           "ItemWaku",        "IconShowDel",
+                                         "ItemIcon",        "MoveAboutItems",  "ImageDel",
+                                         "Braskbox1Answer", "Braskbox2Answer", "Braskbox3Answer",
+                                         "Braskbox4Answer", "Braskbox5Answer", "BraskAmime1",
+                                         "BraskAnime2",     "BraskAnime3",     "BraskAnime4",
+                                         "BraskAnime5",     "BraskAnime6",     "BraskAnime7",
+                                         "AudioManager",    "BgmManager",      "AdResumeInterstitial"};
+    std::set<std::string> seen;
+    toml::table doc = toml::parse(readFile(kContent + "/room1.toml"));
+    int checked = 0;
+    for (auto& node : *doc["object"].as_array()) {
+        auto& obj = *node.as_table();
+        auto* comps = obj["component"].as_array();
+        if (!comps) continue;
+        for (auto& cn : *comps) {
+            auto& comp = *cn.as_table();
+            const engine::TypeInfo* type = registry().find(comp["type"].value_or(std::string()));
+            ASSERT_NE(type, nullptr);
+            if (!types.count(type->name)) continue;
+            seen.insert(type->name);
+            for (const engine::FieldInfo& f : type->fields) {
+                using K = engine::FieldKind;
+                if (f.kind != K::ObjectRef && f.kind != K::ComponentRef && f.kind != K::ObjectList) continue;
+                EXPECT_TRUE(comp.contains(f.name)) << obj["name"].value_or(std::string()) << ": "
+                                                   << type->name << "." << f.name << " is not set";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(seen, types);
+    EXPECT_GT(checked, 100);
+
+    const room::RuleProgram program = room::loadRuleFile(kContent + "/room1.rules");
+    for (int k = 1; k <= 5; ++k) {
+        const std::string lock = "Braskbox" + std::to_string(k) + "Answer";
+        SCOPED_TRACE(lock);
+        const room::DialLock& rules = program.lock(*program.findOwner(lock)->lock);
+        const toml::table* comp = componentOfType(doc, lock);
+        ASSERT_NE(comp, nullptr);
+        auto& buttons = *comp->get_as<toml::array>("boxButton");
+        auto& pictures = *comp->get_as<toml::array>("boxPicture");
+        ASSERT_EQ(int(buttons.size()), rules.dials);
+        ASSERT_EQ(int(pictures.size()), rules.values);
+        for (int d = 0; d < rules.dials; ++d) {
+            std::string name = buttons[std::size_t(d)].value_or(std::string());
+            EXPECT_EQ(name, lock + "_boxButton" + std::to_string(d));
+            EXPECT_EQ(object(name).get<engine::Image>()->picture, pictures[0].value_or(std::string()));
+        }
+    }
+}
+
+// With the earlier forms hidden, the picture on top in a slot is the item's current form.
+TEST_F(Room1Scene, EachSlotShowsTheCurrentFormOnTop) {
+    struct Case {
+        int item;
+        std::vector<int> formFlags;
+        const char* onTop;
+    } cases[] = {
+        {1, {}, "Icon1_1"},      {1, {79}, "Icon1_2"},     {1, {79, 80}, "Item1"}, {2, {}, "Icon2_1"},
+        {2, {104}, "Icon2_2"},   {2, {104, 105}, "Item2"}, {3, {}, "Icon3_1"},     {3, {83}, "Item3"},
+        {4, {}, "Item4"},        {6, {87}, "Item6"},       {7, {}, "Icon7_1"},     {8, {107}, "Icon8_2"},
+        {8, {107, 91}, "Item8"}, {10, {108}, "Item10"},
+    };
+    for (const Case& c : cases) {
+        rt.loadScene("room1");
+        for (int f = 0; f <= 255; ++f)
+            setFlag(f, false);
+        setFlag(c.item);
+        for (int f : c.formFlags)
+            setFlag(f);
+        frames(2);
+        engine::Object& icon = object("Item" + std::to_string(c.item));
+        std::string top;
+        rt.forEachInOrder([&](engine::Object& o) {
+            if (descends(o, icon) && o.activeInHierarchy() && o.get<engine::Image>()) top = o.name();
+        });
+        EXPECT_EQ(top, c.onTop) << "item " << c.item << " with " << c.formFlags.size() << " form flags";
+    }
+}
+
+// The walkthroughs, played tap by tap from a new game: each tapped button must be one the player
+// can see and reach, and one frame passes after every tap, as no player taps twice in one frame.
+void Room1Scene::play(const std::string& script, const std::string& lastScene) {
+    std::istringstream in(readFile(kScripts + "/" + script + ".script"));
+    int lineNo = 0, taps = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        std::string command = line.substr(0, line.find('#'));
+        std::istringstream words(command);
+        std::string verb, name;
+        words >> verb >> name;
+        if (verb.empty()) continue;
+        if (verb == "tap") {
+            engine::Object* o = rt.find(name);
+            ASSERT_NE(o, nullptr) << "line " << lineNo << ": no object " << name;
+            ASSERT_EQ(whyNotTappable(*o), "") << "line " << lineNo << ": " << name;
+            rt.tapObject(*o);
+            rt.frame();
+            ++taps;
+            continue;
+        }
+        ASSERT_TRUE(verb == "scene" || verb == "frames" || verb == "wait" || verb == "dump")
+            << "line " << lineNo << ": the walkthrough uses " << verb;
+        std::istringstream one(command);
+        std::ostringstream ignored;
+        auto result = backends::runScript(rt, one, ignored, script);
+        ASSERT_EQ(result.exitCode, 0) << result.error;
+    }
+    EXPECT_GT(taps, 100);
+    EXPECT_EQ(rt.sceneName(), lastScene);
+    for (auto& l : trace)
+        EXPECT_NE(l.rfind("log ", 0), 0u) << l;
+}
+
+// The check above refuses what the screen does not offer: another stage's hotspot, and the
+// room's hotspots while a close-up covers them.
+TEST_F(Room1Scene, TheTapCheckRefusesWhatThePlayerCannotReach) {
+    frames(2);
+    call("MovesWindow.CloseStory");
+    call("MovesWindow.CloseHowtoplay");
+    frames(90);
+    EXPECT_EQ(whyNotTappable(object("S001Window")), "");
+    EXPECT_EQ(whyNotTappable(object("S010Cabinet")).rfind("off the screen", 0), 0u);
+    call("Moves.ITEM1_1");
+    EXPECT_EQ(whyNotTappable(object("S001Window")), "covered by ViewITEM1_1Picture");
+    EXPECT_EQ(whyNotTappable(object("ITEM1_1Close")), "");
+}
+
+TEST_F(Room1Scene, WalkthroughToEndingOneUsesOnlyTapsAPlayerCanMake) {
+    play("room1_ending1", "ending1");
+}
+TEST_F(Room1Scene, WalkthroughToEndingTwoUsesOnlyTapsAPlayerCanMake) {
+    play("room1_ending2", "ending2");
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+// A real window on the display (run under xvfb-run -a), a runtime with the engine's types
+// and a few probes, and helpers to read the pixels back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "backends/sdl/sdl_app.h"
+#include "engine/gui.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace sdltest {
+
+// Counts taps of the button it sits beside.
+class TapProbe : public engine::Component {
+public:
+    int taps = 0;
+    void Count() { ++taps; }
+};
+
+// Remembers the last value an event sent it.
+class ValueProbe : public engine::Component {
+public:
+    float last = -1;
+    int calls = 0;
+    void Changed(float v) {
+        last = v;
+        ++calls;
+    }
+};
+
+// Shades the whole screen in the GUI pass, as a scene fader does.
+class ShadeProbe : public engine::Component {
+public:
+    float alpha = 0;
+    void onCreate() override {
+        black = std::make_unique<engine::Texture>(8, 8);
+        black->apply();
+    }
+    void onGui(engine::Gui& gui) override {
+        if (alpha <= 0) return;
+        gui.setColor({0, 0, 0, alpha});
+        auto screen = runtime().device().screenSize;
+        gui.drawTexture({0, 0, screen.x, screen.y}, *black);
+    }
+    std::unique_ptr<engine::Texture> black;
+};
+
+// Counts the frames in which the back key is down.
+class BackProbe : public engine::Component {
+public:
+    int presses = 0;
+    void onUpdate() override {
+        if (runtime().device().backKeyDown()) ++presses;
+    }
+};
+
+inline void registerProbes(engine::Registry& r) {
+    r.add<TapProbe>("TapProbe").op("Count", &TapProbe::Count);
+    r.add<ValueProbe>("ValueProbe").op("Changed", &ValueProbe::Changed);
+    r.add<ShadeProbe>("ShadeProbe").field("alpha", &ShadeProbe::alpha);
+    r.add<BackProbe>("BackProbe");
+}
+
+inline bool haveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+inline const std::string kContent = ESCAPE_TEST_DIR "/sdl/content";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "needs a display: run under xvfb-run -a";
+        setenv("SDL_AUDIODRIVER", "dummy", 0); // never sound on the machine running the tests
+        engine::registerEngineTypes(registry);
+        registerProbes(registry);
+        engine::RuntimeConfig config;
+        config.contentDirs = {kContent, ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};
+        rt = std::make_unique<engine::Runtime>(registry, config);
+    }
+    void TearDown() override {
+        app.reset();
+        rt.reset();
+    }
+
+    // Loads the scene and opens a window of that size on it.
+    void open(const std::string& scene, int width, int height) {
+        rt->loadScene(scene);
+        backends::SdlOptions o;
+        o.windowWidth = width;
+        o.windowHeight = height;
+        app = std::make_unique<backends::SdlApp>(*rt, o);
+        app->step();
+    }
+    template <class C> C& component(const std::string& object) {
+        engine::Object* o = rt->find(object);
+        EXPECT_NE(o, nullptr) << object;
+        C* c = o ? o->get<C>() : nullptr;
+        EXPECT_NE(c, nullptr) << object;
+        return *c;
+    }
+    // The window point at a canvas point.
+    engine::Vec2 at(float canvasX, float canvasY) const { return app->letterbox().toWindow(engine::Vec2{canvasX, canvasY}); }
+    // What the window shows; with ESCAPE_SDL_SHOTS=DIR also written there as NAME.png, to look at.
+    backends::Picture capture(const std::string& name) {
+        backends::Picture p = app->capture();
+        if (const char* dir = std::getenv("ESCAPE_SDL_SHOTS")) backends::savePng(p, std::string(dir) + "/" + name + ".png");
+        return p;
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) app->step();
+    }
+
+    engine::Registry registry;
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<backends::SdlApp> app;
+};
+
+// A pixel's colour within `tolerance` of 0..255 components.
+inline ::testing::AssertionResult colourNear(const backends::Picture& p, engine::Vec2 at, int r, int g, int b,
+                                             int tolerance = 6) {
+    int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return ::testing::AssertionFailure() << "outside the picture";
+    auto px = p.at(x, y);
+    if (std::abs(px.r - r) <= tolerance && std::abs(px.g - g) <= tolerance && std::abs(px.b - b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << px.r << "," << px.g << "," << px.b
+                                         << ", expected " << r << "," << g << "," << b;
+}
+
+inline int channel(float v) { return static_cast<int>(v * 255 + 0.5f); }
+
+} // namespace sdltest
