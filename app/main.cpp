@@ -98,7 +98,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Registry registry;
-    game::registerGame(registry);
+    try {
+        game::registerGame(registry); // reads the room's rule tables
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
     engine::Runtime rt(registry);
     for (auto& [k, v] : o.device)
         if (!backends::applyDeviceSetting(rt, k, v)) {

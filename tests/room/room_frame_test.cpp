@@ -109,10 +109,14 @@ std::unique_ptr<engine::Registry> registryWithSoundingIcons() {
     return r;
 }
 
+const engine::Registry& soundingIconsRegistry() {
+    static const std::unique_ptr<engine::Registry> registry = registryWithSoundingIcons();
+    return *registry;
+}
+
 class SoundingIcons : public RoomScene {
 protected:
-    SoundingIcons() : RoomScene(*registry) {}
-    static inline const std::unique_ptr<engine::Registry> registry = registryWithSoundingIcons();
+    SoundingIcons() : RoomScene(soundingIconsRegistry()) {}
 };
 
 TEST_F(SoundingIcons, APerFrameHandlerThatDoesMoreThanShowAndHideRunsEveryFrame) {

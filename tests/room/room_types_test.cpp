@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -153,9 +154,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(path_); }
 
+    // A name of this process's own: test programs of several builds may run at once.
     std::string path_ = (std::filesystem::temp_directory_path() /
-                         ("room-rules-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                          "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rules"))
+                         ("room-rules-" + std::to_string(std::random_device{}()) + ".rules"))
                             .string();
 };
 
