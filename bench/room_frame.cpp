@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/flag_store.h"
@@ -20,58 +21,40 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/room_setup.h"
 
 namespace {
 
 constexpr double kTargetRatio = 4.0;
 
-const char* const kRoomTypes[] = {
-    "Moves",           "ItemWaku",        "IconShowDel",     "ItemIcon",        "MoveAboutItems",
-    "ImageDel",        "Braskbox1Answer", "Braskbox2Answer", "Braskbox3Answer", "Braskbox4Answer",
-    "Braskbox5Answer", "BraskAmime1",     "BraskAnime2",     "BraskAnime3",     "BraskAnime4",
-    "BraskAnime5",     "BraskAnime6",     "BraskAnime7",
-};
-
-// Held and used-up items, every form flag and every room event: each per-frame rule has work.
-std::vector<int> manyFlags() {
-    std::vector<int> flags;
-    for (int n = 1; n <= 10; ++n)
-        flags.push_back(n);
-    for (int n : {21, 24, 27, 30})
-        flags.push_back(n);
-    for (int n = 78; n <= 146; ++n)
-        flags.push_back(n);
-    return flags;
-}
+using testsupport::kRoomTypes;
+using testsupport::manyRoomFlags;
 
 // The room built in code from the registered types: one object per component, one object for
 // every object field, dial buttons with images for the locks.
 class BenchRoom {
 public:
-    BenchRoom() : registry_(makeRegistry()), rt_(std::make_unique<engine::Runtime>(*registry_)) {
+    BenchRoom()
+        : registry_(testsupport::makeRoomRegistry()), rt_(std::make_unique<engine::Runtime>(*registry_)) {
         engine::Runtime& rt = *rt_;
         add(rt.createObject("Flags"), "FlagManager");
         add(rt.createObject("Fader"), "FadeManager");
         engine::Object& sound = rt.createObject("Sound");
         add(sound, "AudioSource");
         engine::Component& player = add(sound, "AudioManager");
-        std::vector<std::string> clips;
-        for (int n = 0; n < 37; ++n)
-            clips.push_back("se" + std::to_string(n));
         assign(player, "AudioSource_SE", &sound);
-        assign(player, "clip", clips);
+        assign(player, "clip", testsupport::roomSoundClips());
 
-        for (const char* typeName : kRoomTypes) {
+        for (const std::string& typeName : kRoomTypes) {
             const engine::TypeInfo& type = *registry_->find(typeName);
             engine::Component& c = add(rt.createObject(typeName), typeName);
             for (const engine::FieldInfo& field : type.fields) {
                 if (field.kind == engine::FieldKind::ObjectRef) {
-                    field.assign(c, &objectNamed(std::string(typeName) + "_" + field.name));
+                    field.assign(c, &objectNamed(typeName + "_" + field.name));
                 } else if (field.kind == engine::FieldKind::ObjectList) {
                     std::vector<engine::Object*> buttons;
                     for (int d = 0; d < dials(type); ++d) {
-                        buttons.push_back(
-                            &rt.createObject(std::string(typeName) + "_Dial" + std::to_string(d)));
+                        buttons.push_back(&rt.createObject(typeName + "_Dial" + std::to_string(d)));
                         add(*buttons.back(), "Image");
                     }
                     field.assign(c, buttons);
@@ -81,7 +64,7 @@ public:
             }
         }
         rt.frame(); // start hooks
-        for (int n : manyFlags())
+        for (int n : manyRoomFlags())
             game::FlagManager::Get(rt).set(n, true);
         for (int i = 0; i < 10; ++i)
             rt.frame(); // the flags' changes are made; the frame is steady
@@ -96,15 +79,7 @@ private:
             return op.name.starts_with("PushBotton");
         }));
     }
-    static std::unique_ptr<engine::Registry> makeRegistry() {
-        auto r = std::make_unique<engine::Registry>();
-        engine::registerEngineTypes(*r);
-        game::registerCore(*r);
-        game::registerAudio(*r);
-        game::registerRoom(*r);
-        return r;
-    }
-    engine::Component& add(engine::Object& o, const char* type) {
+    engine::Component& add(engine::Object& o, std::string_view type) {
         return rt_->addComponent(o, *registry_->find(type));
     }
     void assign(engine::Component& c, const char* field, engine::FieldValue v) {
@@ -166,7 +141,7 @@ constexpr PlainRule kPlainRules[] = {
 class PlainRoom {
 public:
     explicit PlainRoom(engine::Runtime& rt) {
-        for (int n : manyFlags())
+        for (int n : manyRoomFlags())
             flags_[static_cast<std::size_t>(n)] = true;
         for (std::size_t i = 0; i < objects_.size(); ++i)
             objects_[i] = &rt.createObject("Plain" + std::to_string(i));

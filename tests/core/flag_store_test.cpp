@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <unistd.h>
 
 #include "backends/posix/posix_platform.h"
 #include "core/fade_manager.h"
 #include "core/flag_store.h"
 #include "core/save_data.h"
+#include "tests/common/files.h"
 #include "tests/core/game_runtime.h"
 
 namespace game::test {
@@ -110,12 +109,8 @@ TEST_F(FlagStoreTest, ContinueWithAnEmptyStoreGivesTheSameFlagsAsANewGame) {
 class CommittedSaveTest : public FlagStoreTest {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("escape-save-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "prefs.txt").string();
         ASSERT_FALSE(rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(path_)));
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     engine::PreferenceStore reread() {
         engine::PreferenceStore other;
@@ -123,8 +118,8 @@ protected:
         return other;
     }
 
-    std::filesystem::path dir_;
-    std::string path_;
+    testsupport::TempDir dir_;
+    std::string path_ = dir_.file("prefs.txt");
 };
 
 TEST_F(CommittedSaveTest, ASaveIsInTheFileWhenItReturns) {

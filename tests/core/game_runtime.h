@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/lookup.h"
 
 namespace game::test {
 
@@ -95,15 +95,9 @@ public:
     }
     engine::SimulatedAdNetwork& ads() { return dynamic_cast<engine::SimulatedAdNetwork&>(rt.ads()); }
 
-    engine::Object& object(std::string_view name) {
-        engine::Object* o = rt.find(name);
-        if (!o) throw std::logic_error("no object " + std::string(name));
-        return *o;
-    }
+    engine::Object& object(std::string_view name) { return testsupport::objectNamed(rt, name); }
     template <class T> T& component(std::string_view objectName) {
-        T* c = object(objectName).get<T>();
-        if (!c) throw std::logic_error("no such component on " + std::string(objectName));
-        return *c;
+        return testsupport::componentOn<T>(rt, objectName);
     }
     // Calls a registered operation by name, as a button binding or the driver's `call` does.
     void call(std::string_view binding) {

@@ -4,18 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/files.h"
+#include "tests/common/lookup.h"
 
 namespace enginetest {
 
@@ -112,37 +110,7 @@ inline void registerTestTypes(engine::Registry& r) {
         .op("Quit", &Probe::Quit);
 }
 
-// A fresh folder under the system's temporary one, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("engine-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    void write(const std::string& name, const std::string& contents) const {
-        std::ofstream(file(name), std::ios::binary) << contents;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
-  private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 class EngineTest : public ::testing::Test {
   protected:
@@ -173,16 +141,8 @@ class EngineTest : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             rt->frame();
     }
-    engine::Object& object(std::string_view name) {
-        engine::Object* o = rt->find(name);
-        if (!o) throw std::logic_error("test scene lacks " + std::string(name));
-        return *o;
-    }
-    Probe& probe(std::string_view name) {
-        Probe* p = object(name).get<Probe>();
-        if (!p) throw std::logic_error(std::string(name) + " has no Probe");
-        return *p;
-    }
+    engine::Object& object(std::string_view name) { return testsupport::objectNamed(*rt, name); }
+    Probe& probe(std::string_view name) { return testsupport::componentOn<Probe>(*rt, name); }
     // A probe on a new root object, made from code.
     Probe& spawn(const std::string& name, engine::Object* parent = nullptr) {
         auto& o = rt->createObject(name, parent);

@@ -1,27 +1,8 @@
-// Once a scene is warm, the frame allocates nothing: this program counts every operator new.
+// Once a scene is warm, the frame allocates nothing: the tests count every operator new made
+// while they measure.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/common/allocation_counter.h"
 #include "tests/engine/engine_fixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace enginetest {
 namespace {
@@ -61,14 +42,7 @@ class Forever : public engine::Routine {
     bool step() override { return ++steps > 0; }
 };
 
-// Counts the allocations of `work`.
-template <class F> long allocationsOf(F&& work) {
-    long before = allocations;
-    counting = true;
-    work();
-    counting = false;
-    return allocations - before;
-}
+using testsupport::allocationsDuring;
 
 struct FrameAllocation : EngineTest {
     std::shared_ptr<engine::BannerView> banner;
@@ -95,7 +69,7 @@ TEST_F(FrameAllocation, FramesOfAWarmSceneAllocateNothing) {
     rt->trace().attach([](std::string_view) {}); // the driver always has a sink
     auto& worker = *object("Worker1").get<Worker>();
     long before = worker.updates;
-    EXPECT_EQ(allocationsOf([&] { frames(300); }), 0);
+    EXPECT_EQ(allocationsDuring([&] { frames(300); }), 0);
     EXPECT_EQ(worker.updates - before, 300); // the frames did run the scene
 }
 
@@ -105,7 +79,7 @@ TEST_F(FrameAllocation, TimedStepsDeliveredEveryFrameAllocateNothingOnceWarm) {
     worker.invoke("Tick", 0);
     frames(10);
     long before = worker.ticks;
-    EXPECT_EQ(allocationsOf([&] { frames(300); }), 0);
+    EXPECT_EQ(allocationsDuring([&] { frames(300); }), 0);
     EXPECT_EQ(worker.ticks - before, 300);
 }
 
@@ -113,7 +87,7 @@ TEST_F(FrameAllocation, PausingAndResumingAllocatesNothing) {
     rt->trace().attach({}); // the probe traces its pause hooks; formatting those lines may allocate
     rt->setPaused(true);
     rt->setPaused(false);
-    EXPECT_EQ(allocationsOf([&] {
+    EXPECT_EQ(allocationsDuring([&] {
                   for (int i = 0; i < 20; ++i) {
                       rt->setPaused(true);
                       rt->setPaused(false);
@@ -124,7 +98,7 @@ TEST_F(FrameAllocation, PausingAndResumingAllocatesNothing) {
 }
 
 TEST_F(FrameAllocation, TheCounterSeesAllocations) {
-    EXPECT_GT(allocationsOf([&] { spawn("Extra"); }), 0);
+    EXPECT_GT(allocationsDuring([&] { spawn("Extra"); }), 0);
 }
 
 } // namespace

@@ -3,40 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include <fstream>
-#include <sstream>
-
 #include "audio/audio_manager.h"
 #include "core/game.h"
 #include "engine/ui.h"
 #include "room/register.h"
+#include "tests/common/allocation_counter.h"
+#include "tests/common/files.h"
 #include "tests/room/room_scene.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-// Counting replacements of the global allocation functions; GCC takes the free in the matching
-// delete for a mismatch, as it cannot see that operator new is this malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace room::test {
 namespace {
@@ -46,23 +19,10 @@ class RoomFrame : public RoomScene {};
 TEST_F(RoomFrame, AWarmFrameAllocatesNothing) {
     for (bool many : {false, true}) {
         SCOPED_TRACE(many ? "many flags set" : "new game");
-        if (many) {
-            std::vector<int> flags;
-            for (int n = 1; n <= 10; ++n)
-                flags.push_back(n);
-            for (int n : {21, 24, 27, 30})
-                flags.push_back(n);
-            for (int n = 78; n <= 146; ++n)
-                flags.push_back(n);
-            setFlags(flags);
-        }
+        if (many) setFlags(testsupport::manyRoomFlags());
         frames(3); // the changes of the first frames are traced; then the frame is steady
         take();
-        allocations = 0;
-        counting = true;
-        frames(100);
-        counting = false;
-        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_EQ(testsupport::allocationsDuring([&] { frames(100); }), 0);
         EXPECT_EQ(take(), std::vector<std::string>{});
     }
 }
@@ -94,10 +54,7 @@ TEST_F(RoomFrame, AFlagSetAndClearedBetweenFramesChangesNothing) {
 
 // The room's rules with one more effect in the bar icons' per-frame handler.
 std::unique_ptr<engine::Registry> registryWithSoundingIcons() {
-    std::ifstream in(kRoomRulesPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string rules = text.str();
+    std::string rules = testsupport::readFile(kRoomRulesPath);
     const std::string last = "call Icon10SD";
     rules.replace(rules.find(last), last.size(), last + ", sound 2");
     auto r = std::make_unique<engine::Registry>();

@@ -1,31 +1,17 @@
 #include "tests/room/room_scene.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 
 #include "core/flag_store.h"
-#include "core/game.h"
-#include "engine/ui.h"
 #include "room/register.h"
+#include "tests/common/files.h"
+#include "tests/common/lookup.h"
 
 namespace room::test {
 
 namespace {
-
-constexpr int kSoundClips = 37;
-
-std::unique_ptr<engine::Registry> makeRegistry() {
-    auto r = std::make_unique<engine::Registry>();
-    engine::registerEngineTypes(*r);
-    game::registerCore(*r);
-    game::registerAudio(*r);
-    game::registerRoom(*r);
-    return r;
-}
 
 // The room's shared references: one object each for every component that names them.
 bool sharedField(std::string_view field) {
@@ -54,12 +40,9 @@ std::string roomSceneText() {
 
     objects << "[[object]]\nname = \"Flags\"\n  [[object.component]]\n  type = \"FlagManager\"\n"
             << "[[object]]\nname = \"Fader\"\n  [[object.component]]\n  type = \"FadeManager\"\n";
-    std::vector<std::string> clips;
-    for (int n = 0; n < kSoundClips; ++n)
-        clips.push_back("se" + std::to_string(n));
     objects << "[[object]]\nname = \"Sound\"\n  [[object.component]]\n  type = \"AudioSource\"\n"
             << "  [[object.component]]\n  type = \"AudioManager\"\n  AudioSource_SE = \"Sound\"\n  clip = "
-            << list(clips) << "\n";
+            << list(testsupport::roomSoundClips()) << "\n";
     // The strips where the room expects them; rule 1's objects start hidden so it shows.
     object("PanelRooms", "position = [0, 0]\n");
     object("PanelItems", "position = [-2500, 0]\n");
@@ -103,24 +86,15 @@ std::string roomSceneText() {
 class SceneFolder {
 public:
     SceneFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("escape-room-tests-" + std::to_string(random()));
-        std::filesystem::create_directories(path_);
         write(kRoomScene, roomSceneText());
         for (const char* name : {kOtherScene, "ending1", "ending2"})
             write(name, "[[object]]\nname = \"" + std::string(name) + "_Root\"\n");
     }
-    ~SceneFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
+    std::string path() const { return dir_.path(); }
 
 private:
-    void write(const std::string& scene, const std::string& text) {
-        std::ofstream(path_ / (scene + ".toml")) << text;
-    }
-    std::filesystem::path path_;
+    void write(const std::string& scene, const std::string& text) { dir_.write(scene + ".toml", text); }
+    testsupport::TempDir dir_;
 };
 
 engine::RuntimeConfig config() {
@@ -133,7 +107,7 @@ engine::RuntimeConfig config() {
 } // namespace
 
 const engine::Registry& roomRegistry() {
-    static const std::unique_ptr<engine::Registry> registry = makeRegistry();
+    static const std::unique_ptr<engine::Registry> registry = testsupport::makeRoomRegistry();
     return *registry;
 }
 
@@ -198,9 +172,7 @@ void RoomScene::wait(double seconds) {
 }
 
 engine::Object& RoomScene::object(std::string_view name) {
-    engine::Object* o = rt.find(name);
-    if (!o) throw std::runtime_error("no object " + std::string(name) + " in the test room");
-    return *o;
+    return testsupport::objectNamed(rt, name);
 }
 
 std::vector<std::string> RoomScene::take() {

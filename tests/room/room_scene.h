@@ -14,16 +14,11 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "room/rules.h"
+#include "tests/common/room_setup.h"
 
 namespace room::test {
 
-// Every room component type, by name.
-inline const std::vector<std::string> kRoomTypes = {
-    "Moves",           "ItemWaku",        "IconShowDel",     "ItemIcon",        "MoveAboutItems",
-    "ImageDel",        "Braskbox1Answer", "Braskbox2Answer", "Braskbox3Answer", "Braskbox4Answer",
-    "Braskbox5Answer", "BraskAmime1",     "BraskAnime2",     "BraskAnime3",     "BraskAnime4",
-    "BraskAnime5",     "BraskAnime6",     "BraskAnime7",
-};
+using testsupport::kRoomTypes;
 
 // Registered once for the whole test program.
 const engine::Registry& roomRegistry();

@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 
 #include "room/register.h"
+#include "tests/common/files.h"
 #include "tests/room/room_scene.h"
 
 namespace room::test {
@@ -132,10 +130,7 @@ TEST(RoomTypes, EveryTypeHasExactlyTheFieldsAndOperationsTheSceneBinds) {
 // --- rule files that do not fit
 
 std::string roomRulesText() {
-    std::ifstream in(kRoomRulesPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::readFile(kRoomRulesPath);
 }
 
 std::string withoutLockRows(const std::string& text) {
@@ -149,15 +144,12 @@ std::string withoutLockRows(const std::string& text) {
 class RuleFileRefusal : public ::testing::Test {
 protected:
     std::string write(const std::string& text) {
-        std::ofstream(path_) << text;
+        dir_.write("room.rules", text);
         return path_;
     }
-    void TearDown() override { std::filesystem::remove(path_); }
 
-    // A name of this process's own: test programs of several builds may run at once.
-    std::string path_ = (std::filesystem::temp_directory_path() /
-                         ("room-rules-" + std::to_string(std::random_device{}()) + ".rules"))
-                            .string();
+    testsupport::TempDir dir_;
+    std::string path_ = dir_.file("room.rules");
 };
 
 TEST_F(RuleFileRefusal, StopsRegistrationWithFileLineAndWord) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -22,18 +21,15 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "room/rules.h"
+#include "tests/common/files.h"
+#include "tests/common/lookup.h"
 
 namespace {
 
 const std::string kContent = ESCAPE_CONTENT_DIR;
 const std::string kScripts = std::string(ESCAPE_TEST_DIR) + "/scripts";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
 std::string stageName(int n) {
     char buf[16];
@@ -110,11 +106,7 @@ class Room1Scene : public ::testing::Test {
         return c;
     }
 
-    engine::Object& object(std::string_view name) {
-        engine::Object* o = rt.find(name);
-        if (!o) throw std::logic_error("no object " + std::string(name));
-        return *o;
-    }
+    engine::Object& object(std::string_view name) { return testsupport::objectNamed(rt, name); }
     void setFlag(int n, bool on = true) { registry().flagSet("flags")->set(rt, n, on); }
     // Runs Type.Operation on the active component of that type, as the driver's `call` does.
     void call(std::string_view binding) {

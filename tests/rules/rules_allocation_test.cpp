@@ -2,28 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <algorithm>
 #include <vector>
 
+#include "tests/common/allocation_counter.h"
 #include "tests/rules/room_world.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace room::test {
 namespace {
@@ -57,12 +40,13 @@ TEST(RulesAllocation, RunningHandlersAllocatesNothing) {
 
     for (bool on : {false, true}) {
         std::fill(std::begin(host.flags), std::end(host.flags), on);
-        long before = allocations.load();
-        for (HandlerId id : everything)
-            p.run(id, host);
-        p.pressDial(lock5, dials, 3, host);
-        p.answer(lock5, dials, host);
-        EXPECT_EQ(allocations.load() - before, 0) << "flags all " << on;
+        const long allocations = testsupport::allocationsDuring([&] {
+            for (HandlerId id : everything)
+                p.run(id, host);
+            p.pressDial(lock5, dials, 3, host);
+            p.answer(lock5, dials, host);
+        });
+        EXPECT_EQ(allocations, 0) << "flags all " << on;
     }
     EXPECT_GT(host.calls, 1000);
 }

@@ -7,16 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 #include "backends/headless/driver.h"
 #include "backends/posix/posix_platform.h"
@@ -24,47 +19,15 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/files.h"
+#include "tests/common/lookup.h"
 
 namespace scenestest {
 
 using Lines = std::vector<std::string>;
 
-// A folder of its own under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("escape_scenes_") + std::to_string(::getpid()) + "_" +
-                           (info ? std::string(info->test_suite_name()) + "_" + info->name() : "x");
-        std::replace(name.begin(), name.end(), '/', '_');
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string dir() const { return path_.string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream out(file(name), std::ios::binary);
-        out << text;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
+using testsupport::TempDir;
 
 // The room's menus stand in for the whole room scene, so that flows through "room1" do not
 // depend on the rest of the room.
@@ -116,15 +79,9 @@ public:
     }
 
     engine::Object* find(std::string_view name) const { return rt.find(name); }
-    engine::Object& object(std::string_view name) const {
-        engine::Object* o = rt.find(name);
-        if (!o) throw std::logic_error("no object " + std::string(name));
-        return *o;
-    }
+    engine::Object& object(std::string_view name) const { return testsupport::objectNamed(rt, name); }
     template <class T> T& component(std::string_view objectName) const {
-        T* c = object(objectName).get<T>();
-        if (!c) throw std::logic_error("no such component on " + std::string(objectName));
-        return *c;
+        return testsupport::componentOn<T>(rt, objectName);
     }
     bool flag(int n) { return registry.flagSet("flags")->get(rt, n); }
     bool consent(int n) { return registry.flagSet("consent")->get(rt, n); }

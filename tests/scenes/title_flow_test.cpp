@@ -55,7 +55,7 @@ TEST(Title, LoadingBadgeGoesNineSecondsAfterTheStart) {
 TEST(Title, SaveAndContinueAcrossStarts) {
     TempDir dir;
     writeRoomStandIn(dir);
-    SessionOptions options{{dir.dir()}, dir.file("prefs.txt")};
+    SessionOptions options{{dir.path()}, dir.file("prefs.txt")};
     {
         Session s(options);
         auto trace = s.run("scene title\ntap NewGameButton\nwait 2.1");
@@ -86,7 +86,7 @@ TEST(Title, SaveAndContinueAcrossStarts) {
 TEST(Title, ContinueWithNothingSavedIsANewGame) {
     TempDir dir;
     writeRoomStandIn(dir);
-    Session s({{dir.dir()}, dir.file("prefs.txt")});
+    Session s({{dir.path()}, dir.file("prefs.txt")});
     auto trace = s.run("scene title\nflag 30 on\nflag 147 on\ntap ContinueButton\nwait 2.1");
     for (int n = 0; n < 256; ++n) EXPECT_FALSE(s.flag(n)) << n;
     EXPECT_TRUE(contains(trace, "tween storywindow 0 0 0 0"));
@@ -95,7 +95,7 @@ TEST(Title, ContinueWithNothingSavedIsANewGame) {
 TEST(Prologue, LeadsThroughTheOpeningIntoTheRoomOnce) {
     TempDir dir;
     writeRoomStandIn(dir);
-    Session s({{dir.dir()}, ""});
+    Session s({{dir.path()}, ""});
     auto trace = only(s.run("scene title\nflag 2 on\ntap PrologueButton\nwait 4.1\ntap StartButton\nframes 1\n"
                             "tap StartButton\nwait 3.2"),
                       {"fade", "load", "flag", "sound"});

@@ -94,7 +94,7 @@ TEST_F(AudioTest, SourcesPlayThroughTheRuntimesOutput) {
 TEST_F(AudioTest, WithoutAnAudioDeviceTheGameRunsSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_EQ(SdlAudio::open(*rt), nullptr);
-    if (sdltest::haveDisplay()) { // and the window opens all the same
+    if (sdltest::windowsWanted()) { // and the window opens all the same
         backends::SdlOptions o;
         o.windowWidth = 270;
         o.windowHeight = 480;

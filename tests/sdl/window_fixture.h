@@ -67,8 +67,11 @@ inline void registerProbes(engine::Registry& r) {
     r.add<BackProbe>("BackProbe");
 }
 
-inline bool haveDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+// Windows open only when asked (tools/escape.sh test does, under xvfb-run -a): a virtual
+// display has a known depth, and no window flashes up on a developer's desktop mid-ctest.
+inline bool windowsWanted() {
+    return std::getenv("ESCAPE_WINDOW_TESTS") &&
+           (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"));
 }
 
 inline const std::string kContent = ESCAPE_TEST_DIR "/sdl/content";
@@ -76,7 +79,7 @@ inline const std::string kContent = ESCAPE_TEST_DIR "/sdl/content";
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "needs a display: run under xvfb-run -a";
+        if (!windowsWanted()) GTEST_SKIP() << "opens windows: ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl";
         setenv("SDL_AUDIODRIVER", "dummy", 0); // never sound on the machine running the tests
         engine::registerEngineTypes(registry);
         registerProbes(registry);

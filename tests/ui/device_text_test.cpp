@@ -49,7 +49,7 @@ TEST(TextLocalizer, FollowsTheSystemLanguageOnceAsTheSceneStarts) {
                           Case{"ChineseSimplified", "Hello", 40, "Scene text", 30},
                           Case{"French", "Hello", 40, "Scene text", 30}}) {
         SCOPED_TRACE(c.language);
-        Session s({{dir.dir()}, ""});
+        Session s({{dir.path()}, ""});
         s.run(std::string("language ") + c.language + "\nscene localised\nlanguage Korean\nframes 2");
         auto& greeting = s.component<engine::Text>("Greeting");
         EXPECT_EQ(greeting.text, c.text);

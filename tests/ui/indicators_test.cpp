@@ -77,7 +77,7 @@ TEST(LoadingHider, HidesNowLoadingOnceDelTimeHasPassedAndKeepsItHidden) {
         dir.write(file, std::string("[[object]]\nname = \"NowLoading\"\n\n[[object]]\nname = \"Hider\"\n"
                                     "  [[object.component]]\n  type = \"nowload\"\n  Del_time = ") +
                             delTime + "\n");
-    Session s({{dir.dir()}, ""});
+    Session s({{dir.path()}, ""});
     s.run("scene hider0\nframes 1");
     EXPECT_FALSE(s.object("NowLoading").activeSelf()) << "Del_time 0 hides on the first frame";
     s.object("NowLoading").setActive(true);
