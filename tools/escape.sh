@@ -60,6 +60,14 @@ case "${1:-}" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     (cd build && ctest --output-on-failure -j "$jobs")
     (cd build-san && ctest --output-on-failure -j "$jobs" -LE bench)
+    # The window and screenshot tests, on a virtual display with silent audio. The X and D-Bus
+    # libraries that SDL loads keep memory LeakSanitizer cannot tell from a leak: leaks go
+    # unchecked in that one run, every other sanitizer check stays on.
+    if [[ -x build/tests/test_sdl ]]; then
+      ESCAPE_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy xvfb-run -a build/tests/test_sdl --gtest_brief=1
+      ESCAPE_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+        xvfb-run -a build-san/tests/test_sdl --gtest_brief=1
+    fi
     ;;
   *)
     echo "usage: tools/escape.sh play|test" >&2

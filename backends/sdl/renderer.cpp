@@ -132,7 +132,8 @@ void Renderer::drawObject(engine::Object& o) {
         if (!c->alive()) continue;
         if (auto* t = dynamic_cast<engine::Text*>(c.get())) {
             Align align = t->align == "left" ? Align::Left : t->align == "right" ? Align::Right : Align::Center;
-            if (visible(r, 0)) text(t->text, t->fontSize, t->color, r, align);
+            // A text without a rectangle centres on its object's position, unwrapped.
+            if (visible(r, 0) || (r.w <= 0 && r.h <= 0)) text(t->text, t->fontSize, t->color, r, align);
         } else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) {
             if (s == watch_.slider) seen_.slider = true;
             drawSlider(*s, r);

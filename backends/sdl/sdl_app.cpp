@@ -102,7 +102,8 @@ void SdlApp::Impl::open() {
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE);
     if (!window) throw SdlError(sdlError("cannot open a window"));
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // SDL tries the accelerated drivers first (SDL_RENDER_DRIVER picks one by name).
+    renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) throw SdlError(sdlError("cannot draw into the window"));
     scene = std::make_unique<Renderer>(renderer, rt, options.fontPath);
@@ -436,7 +437,25 @@ void SdlApp::postTouch(engine::Vec2 at) {
         e.tfinger.pressure = 1;
         e.tfinger.windowID = impl_->windowId();
         SDL_PushEvent(&e);
+        // SDL follows a real touch with a mouse copy of it; so does this one.
+        SDL_Event copy{};
+        copy.type = type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        copy.button.windowID = impl_->windowId();
+        copy.button.which = SDL_TOUCH_MOUSEID;
+        copy.button.button = SDL_BUTTON_LEFT;
+        copy.button.state = type == SDL_FINGERDOWN ? SDL_PRESSED : SDL_RELEASED;
+        copy.button.x = static_cast<Sint32>(at.x / impl_->pointScale.x);
+        copy.button.y = static_cast<Sint32>(at.y / impl_->pointScale.y);
+        SDL_PushEvent(&copy);
     }
+}
+
+void SdlApp::postMinimised(bool minimised) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = impl_->windowId();
+    e.window.event = minimised ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
 }
 
 void SdlApp::postWheel(float notches) {

@@ -93,6 +93,7 @@ public:
         postRelease(at);
     }
     void postTouch(engine::Vec2 at); // one finger down and up
+    void postMinimised(bool minimised); // the desktop's "to the background" and back
     void postWheel(float notches);   // positive: away from the player
     void postKey(Key key);
     void postClose();

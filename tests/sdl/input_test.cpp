@@ -27,7 +27,7 @@ TEST_F(WindowTest, ClicksAndTouchesTapTheButtonUnderThemInAnyWindowShape) {
     app->step();
     EXPECT_EQ(door.taps, 1);
 
-    app->postTouch(at(300, 400)); // one tap, though SDL may copy a touch as a mouse click
+    app->postTouch(at(300, 400)); // one tap, though SDL copies a touch as a mouse click
     app->step();
     app->step();
     EXPECT_EQ(door.taps, 2);
@@ -196,6 +196,19 @@ TEST_F(WindowTest, EscapeAndBackspaceAreTheBackKeyOnAndroidOnly) {
     app->postKey(backends::SdlApp::Key::Backspace);
     steps(2);
     EXPECT_EQ(keys.presses, 2);
+}
+
+TEST_F(WindowTest, MinimisingSendsTheGameToTheBackgroundAndRestoringBringsItBack) {
+    open("layout", 540, 960);
+    auto& pause = component<PauseProbe>("Keys");
+    app->postMinimised(true);
+    app->postMinimised(true); // once in the background, it stays there
+    app->step();
+    EXPECT_EQ(pause.paused, 1);
+    EXPECT_EQ(pause.resumed, 0);
+    app->postMinimised(false);
+    app->step();
+    EXPECT_EQ(pause.resumed, 1);
 }
 
 TEST_F(WindowTest, F11SwitchesFullScreenAndTheGameCanSwitchItOff) {

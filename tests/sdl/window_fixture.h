@@ -60,7 +60,15 @@ public:
     }
 };
 
+// Counts the trips to the background and back.
+class PauseProbe : public engine::Component {
+public:
+    int paused = 0, resumed = 0;
+    void onPause(bool p) override { ++(p ? paused : resumed); }
+};
+
 inline void registerProbes(engine::Registry& r) {
+    r.add<PauseProbe>("PauseProbe");
     r.add<TapProbe>("TapProbe").op("Count", &TapProbe::Count);
     r.add<ValueProbe>("ValueProbe").op("Changed", &ValueProbe::Changed);
     r.add<ShadeProbe>("ShadeProbe").field("alpha", &ShadeProbe::alpha);
