@@ -32,18 +32,26 @@ struct GuiDraw {
     Rect screen; // screen pixels
     Color tint;
     const Texture* texture;
+    const void* owner; // the component that drew it, so its draws go when it does
 };
 
 class Gui {
 public:
     void setColor(Color c) { color_ = c; } // stays set until changed
     Color color() const { return color_; }
-    void drawTexture(Rect screen, const Texture& t) { draws_.push_back({screen, color_, &t}); }
+    void drawTexture(Rect screen, const Texture& t) { draws_.push_back({screen, color_, &t, owner_}); }
     const std::vector<GuiDraw>& draws() const { return draws_; }
     void beginPass() { draws_.clear(); } // keeps capacity: no allocation once warm
+    // The runtime names the component whose GUI hook runs, and drops a component's draws
+    // before its memory (and its textures) go.
+    void setOwner(const void* owner) { owner_ = owner; }
+    void forget(const void* owner) {
+        std::erase_if(draws_, [owner](const GuiDraw& d) { return d.owner == owner; });
+    }
 
 private:
     Color color_;
+    const void* owner_ = nullptr;
     std::vector<GuiDraw> draws_;
 };
 

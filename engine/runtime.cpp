@@ -263,6 +263,8 @@ void Runtime::sweep() {
     forgetDeadReferences();
     if (dispatchDepth_ > 0) return;
     needsSweep_ = false;
+    for (Component* c : components_)
+        if (c->dead_) gui_.forget(c);
     std::erase_if(components_, [](Component* c) { return c->dead_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
     std::erase_if(routines_, [](const RoutineSlot& r) { return r.owner->dead_; });
@@ -372,7 +374,11 @@ void Runtime::frame() {
     gui_.beginPass();
     iterate_.assign(components_.begin(), components_.end());
     for (Component* c : iterate_)
-        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onGui(gui_); });
+        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) {
+            gui_.setOwner(c);
+            guarded([&] { c->onGui(gui_); });
+        }
+    gui_.setOwner(nullptr);
 
     // 8. destroy
     sweep();

@@ -88,8 +88,20 @@ class StepRoutine : public engine::Routine {
     int done_ = 0;
 };
 
+// Draws its own texture in every GUI pass, and can end itself from its frame hook.
+class Painter : public engine::Component {
+  public:
+    bool dieInUpdate = false;
+    engine::Texture texture{2, 2};
+    void onGui(engine::Gui& gui) override { gui.drawTexture({0, 0, 10, 10}, texture); }
+    void onUpdate() override {
+        if (dieInUpdate) destroySelf();
+    }
+};
+
 inline void registerTestTypes(engine::Registry& r) {
     engine::registerEngineTypes(r);
+    r.add<Painter>("Painter");
     r.add<Probe>("Probe")
         .field("label", &Probe::label)
         .field("keep", &Probe::keep)

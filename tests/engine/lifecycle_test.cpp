@@ -247,5 +247,22 @@ TEST_F(Lifecycle, TwoSceneRequestsInOneFrameLoadTwiceInOrder) {
     EXPECT_EQ(take("load "), Lines{});
 }
 
+TEST_F(Lifecycle, TheDrawsOfAComponentThatGoesAtTheFramesEndGoWithIt) {
+    rt->loadScene("plain");
+    auto& stays = rt->addComponent<Painter>(rt->createObject("Stays"));
+    rt->keepAcrossLoads(stays.object());
+    rt->addComponent<Painter>(rt->createObject("Goes"));
+    rt->frame();
+    ASSERT_EQ(rt->gui().draws().size(), 2u);
+    take();
+    // Both draw in this frame's GUI pass; the scene change at its end frees one of them
+    // before the backend gets to draw the list.
+    rt->requestScene("plain");
+    rt->frame();
+    ASSERT_EQ(take("load "), Lines{"load plain"});
+    ASSERT_EQ(rt->gui().draws().size(), 1u);
+    EXPECT_EQ(rt->gui().draws()[0].texture, &stays.texture);
+}
+
 } // namespace
 } // namespace enginetest
