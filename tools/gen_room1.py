@@ -850,8 +850,14 @@ def build():
     # --- room music
     s.comment("Room music and its volume window.")
     s.obj("AudioSource_BGM", components=[("AudioSource", {"clip": ROOM_MUSIC, "volume": 0.5})])
-    hotspot("MusicButton", None, "BgmManager.OpenBgmWindow", "Music", (-390, -720), (260, 120),
-            [0.7, 0.7, 0.72], 48)
+    # Dark text on the light card, and the title's own words for it in the three languages.
+    bound.append("BgmManager.OpenBgmWindow")
+    s.obj("MusicButton", position=(-390, -720), size=(260, 120),
+          components=[image([0.7, 0.7, 0.72]), text("Music", 48, [0.1, 0.1, 0.12]),
+                      button("BgmManager.OpenBgmWindow"),
+                      ("TextLocalizer", {"JapaneseText": "音量", "JapaneseFontSize": 0,
+                                         "koreanText": "음량", "koreanFontSize": 0,
+                                         "ChineseText": "音量", "ChineseFontSize": 0})])
     s.obj("BgmWindow", position=(-4500, 0), size=(900, 560), components=[image([0.95, 0.93, 0.88])])
     s.obj("BgmHeading", parent="BgmWindow", position=(0, -180), size=(800, 120),
           components=[text("Music volume", 60, [0.1, 0.1, 0.12])])

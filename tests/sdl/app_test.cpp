@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/country_table.h"
-#include "tests/sdl/alloc_counter.h"
+#include "tests/common/allocation_counter.h"
 #include "tests/sdl/window_fixture.h"
 
 namespace sdltest {
@@ -75,12 +75,13 @@ TEST_F(ProgramTest, ABadScriptLineEndsTheRunWithoutAScreenshot) {
 TEST_F(WindowTest, WarmFramesDrawWithoutAllocating) {
     auto drawsAllocate = [&](const char* what) {
         for (int i = 0; i < 3; ++i) app->draw(); // the first draws upload what shows
-        long before = allocationCount();
-        for (int i = 0; i < 30; ++i) {
-            app->pumpEvents();
-            app->draw();
-        }
-        EXPECT_EQ(allocationCount() - before, 0) << what;
+        long allocations = testsupport::allocationsDuring([&] {
+            for (int i = 0; i < 30; ++i) {
+                app->pumpEvents();
+                app->draw();
+            }
+        });
+        EXPECT_EQ(allocations, 0) << what;
     };
 
     open("widgets", 540, 960);

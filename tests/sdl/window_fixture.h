@@ -89,20 +89,25 @@ protected:
     void SetUp() override {
         if (!windowsWanted()) GTEST_SKIP() << "opens windows: ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl";
         setenv("SDL_AUDIODRIVER", "dummy", 0); // never sound on the machine running the tests
-        engine::registerEngineTypes(registry);
-        registerProbes(registry);
-        engine::RuntimeConfig config;
-        config.contentDirs = {kContent, ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};
-        rt = std::make_unique<engine::Runtime>(registry, config);
+        rt = makeRuntime();
     }
     void TearDown() override {
         app.reset();
         rt.reset();
     }
 
-    // Loads the scene and opens a window of that size on it.
+    // The engine's types with the probes, and the test scenes ahead of the game's content.
+    virtual std::unique_ptr<engine::Runtime> makeRuntime() {
+        engine::registerEngineTypes(registry);
+        registerProbes(registry);
+        engine::RuntimeConfig config;
+        config.contentDirs = {kContent, ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};
+        return std::make_unique<engine::Runtime>(registry, config);
+    }
+
+    // Loads the scene (none when empty) and opens a window of that size on it.
     void open(const std::string& scene, int width, int height) {
-        rt->loadScene(scene);
+        if (!scene.empty()) rt->loadScene(scene);
         backends::SdlOptions o;
         o.windowWidth = width;
         o.windowHeight = height;
