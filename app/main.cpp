@@ -66,16 +66,6 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 int runHeadless(engine::Runtime& rt, const Options& o) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (o.script != "-") {
-        file.open(o.script);
-        if (!file) {
-            std::cerr << "escape-room: cannot open script " << o.script << "\n";
-            return 2;
-        }
-        in = &file;
-    }
     if (!o.scene.empty()) {
         try {
             rt.loadScene(o.scene);
@@ -84,7 +74,7 @@ int runHeadless(engine::Runtime& rt, const Options& o) {
             return 2;
         }
     }
-    auto result = backends::runScript(rt, *in, std::cout, o.script == "-" ? "stdin" : o.script);
+    auto result = backends::runScriptFile(rt, o.script, std::cout);
     if (result.exitCode) std::cerr << result.error << "\n";
     return result.exitCode;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -198,6 +200,14 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out, co
 }
 
 } // namespace
+
+ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::ostream& out,
+                           const std::function<void()>& afterFrame) {
+    if (path == "-") return runScript(rt, std::cin, out, "stdin", afterFrame);
+    std::ifstream file(path);
+    if (!file) return {2, "escape-room: cannot open script " + path};
+    return runScript(rt, file, out, path, afterFrame);
+}
 
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value) {
     auto& d = rt.device();

@@ -23,6 +23,11 @@ ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& 
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
                        const std::function<void()>& afterFrame);
 
+// Runs the script at `path` ("-" reads standard input); a file that cannot be opened is
+// exit code 2 with a message naming it.
+ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::ostream& out,
+                           const std::function<void()>& afterFrame = {});
+
 // Applies one device setting as the command line and the script spell it
 // ("net" "none", "platform" "android", ...). Returns false for an unknown value.
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value);

@@ -542,21 +542,11 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
     app->present();
 
     if (!o.script.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (o.script != "-") {
-            file.open(o.script);
-            if (!file) {
-                std::cerr << "escape-room: cannot open script " << o.script << "\n";
-                return 2;
-            }
-            in = &file;
-        }
         auto afterFrame = [&] {
             if (!app->pumpEvents(false)) rt.device().quit(); // the window closed mid-script
             app->present();
         };
-        auto result = runScript(rt, *in, std::cout, o.script == "-" ? "stdin" : o.script, afterFrame);
+        auto result = runScriptFile(rt, o.script, std::cout, afterFrame);
         if (result.exitCode) {
             std::cerr << result.error << "\n";
             return result.exitCode;
