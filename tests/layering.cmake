@@ -1,0 +1,17 @@
+# Only backends/ may include SDL or operating-system headers; the runtime and the game reach
+# files, windows and processes through it.
+set(forbidden "#include[ \t]*<(SDL[^>]*|unistd\\.h|fcntl\\.h|sys/[^>]*|spawn\\.h|dlfcn\\.h|pthread\\.h|windows\\.h)>")
+set(bad "")
+foreach(dir engine core scenes room ui audio ads app)
+  file(GLOB_RECURSE sources ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} hits REGEX "${forbidden}")
+    if(hits)
+      file(RELATIVE_PATH rel ${ROOT} ${source})
+      string(APPEND bad "\n  ${rel}: ${hits}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "platform headers outside backends/:${bad}")
+endif()
