@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -529,6 +531,16 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         app = std::make_unique<SdlApp>(rt, o);
     } catch (const SdlError& e) {
         std::cerr << "escape-room: " << e.what() << " (--headless runs without a window)\n";
+        return 1;
+    }
+    // Without a display SDL falls back to drawing off screen: fine for a script or a screenshot,
+    // but a player would wait for a window that never appears.
+    const bool interactive = o.script.empty() && o.screenshot.empty() && o.frames < 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (interactive && driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::cerr << "escape-room: no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set); "
+                     "run it from a desktop session, or use --headless --script FILE\n";
         return 1;
     }
     if (!o.startScene.empty()) {
