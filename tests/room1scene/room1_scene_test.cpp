@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -383,6 +384,45 @@ TEST_F(Room1Scene, WalkthroughToEndingOneUsesOnlyTapsAPlayerCanMake) {
 }
 TEST_F(Room1Scene, WalkthroughToEndingTwoUsesOnlyTapsAPlayerCanMake) {
     play("room1_ending2", "ending2");
+}
+
+} // namespace
+
+namespace {
+
+// Thousands of taps on whatever the room offers, in a fixed random order, with flags flipped in
+// between and the app sent to the background now and then: nothing may log or break. Taps that
+// leave the room are left out, so every tap lands in this scene.
+TEST_F(Room1Scene, ThousandsOfRandomTapsLogNothing) {
+    std::vector<engine::Object*> buttons;
+    rt.forEachInOrder([&](engine::Object& o) {
+        auto* b = o.get<engine::Button>();
+        if (!b) return;
+        for (auto& binding : b->onTap) {
+            const std::string& op = binding.op->name;
+            if (op.rfind("GameEnding", 0) == 0 || op.rfind("PushYes", 0) == 0 || binding.type->name == "BraskAnime7")
+                return;
+        }
+        buttons.push_back(&o);
+    });
+    ASSERT_GT(buttons.size(), 300u);
+    std::mt19937 random(20261222);
+    for (int i = 0; i < 4000; ++i) {
+        const unsigned roll = random() % 100;
+        if (roll < 5) setFlag(1 + static_cast<int>(random() % 150), roll < 4);
+        rt.tapObject(*buttons[random() % buttons.size()]);
+        if (roll >= 95)
+            frames(40);
+        else if (roll >= 50)
+            frames(1);
+        if (roll == 0) {
+            rt.setPaused(true);
+            rt.setPaused(false);
+        }
+    }
+    frames(12 * 60);
+    ASSERT_EQ(rt.sceneName(), "room1");
+    for (auto& line : trace) EXPECT_NE(line.rfind("log ", 0), 0u) << line;
 }
 
 } // namespace
