@@ -37,8 +37,6 @@ public:
     Runtime& runtime() const { return *runtime_; }
     const TypeInfo& type() const { return *type_; }
     bool alive() const { return !dead_; }
-    // Alive, and its object active in the hierarchy.
-    bool activeAndAlive() const;
 
     // Runs one of this component's own operations, by name, once after `seconds` counted from
     // now. Nothing cancels it; it never runs once this component is gone.

@@ -161,9 +161,6 @@ public:
     TypeBuilder& op(std::string name, std::function<void(T&)> fn) {
         return addOp(std::move(name), false, [fn = std::move(fn)](T& c, double) { fn(c); });
     }
-    TypeBuilder& opWithNumber(std::string name, std::function<void(T&, double)> fn) {
-        return addOp(std::move(name), true, std::move(fn));
-    }
     // A field given as a callable, for fields that come from data.
     TypeBuilder& objectField(std::string name, std::function<void(T&, Object*)> fn) {
         return add(std::move(name), FieldKind::ObjectRef,
@@ -231,8 +228,6 @@ public:
         types_.push_back(std::move(info));
         return TypeBuilder<T>(ref);
     }
-    // Further fields and operations of a type already added.
-    template <class T> TypeBuilder<T> extend() { return TypeBuilder<T>(const_cast<TypeInfo&>(require<T>())); }
 
     const TypeInfo* find(std::string_view name) const {
         auto it = byName_.find(std::string(name));

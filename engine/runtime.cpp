@@ -293,8 +293,6 @@ void Component::invoke(std::string_view operation, double seconds) {
 
 void Component::destroySelf(double seconds) { runtime_->destroy(*this, seconds); }
 
-bool Component::activeAndAlive() const { return !dead_ && object_->activeInHierarchy(); }
-
 void Runtime::invoke(Component& c, const OpInfo& op, double seconds) {
     if (c.dead_) return;
     pending_.push_back({&c, &op, time_ + seconds, seq_++});

@@ -393,27 +393,30 @@ void SdlApp::resize(int width, int height) {
 
 // ---------------------------------------------------------------- synthetic input
 
-void SdlApp::postPress(engine::Vec2 at) {
+namespace {
+
+// A left-button event at a window point, as the mouse would send it.
+SDL_Event mouseButton(Uint32 type, Uint32 windowId, engine::Vec2 at, engine::Vec2 pointScale) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = impl_->windowId();
+    e.type = type;
+    e.button.windowID = windowId;
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(at.x / impl_->pointScale.x);
-    e.button.y = static_cast<Sint32>(at.y / impl_->pointScale.y);
+    e.button.x = static_cast<Sint32>(at.x / pointScale.x);
+    e.button.y = static_cast<Sint32>(at.y / pointScale.y);
+    return e;
+}
+
+} // namespace
+
+void SdlApp::postPress(engine::Vec2 at) {
+    SDL_Event e = mouseButton(SDL_MOUSEBUTTONDOWN, impl_->windowId(), at, impl_->pointScale);
     SDL_PushEvent(&e);
 }
 
 void SdlApp::postRelease(engine::Vec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.windowID = impl_->windowId();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(at.x / impl_->pointScale.x);
-    e.button.y = static_cast<Sint32>(at.y / impl_->pointScale.y);
+    SDL_Event e = mouseButton(SDL_MOUSEBUTTONUP, impl_->windowId(), at, impl_->pointScale);
     SDL_PushEvent(&e);
 }
 
