@@ -5,7 +5,9 @@
 
 namespace game {
 
-std::shared_ptr<engine::BannerView>& AdFooterBanner::bannerView(engine::Runtime& rt) { return bannerHandles(rt).bottom; }
+std::shared_ptr<engine::BannerView>& AdFooterBanner::bannerView(engine::Runtime& rt) {
+    return bannerHandles(rt).bottom;
+}
 
 void AdFooterBanner::onStart() {
     if (nonPersonalisedAds(runtime()))
@@ -14,10 +16,20 @@ void AdFooterBanner::onStart() {
         RequestBanner2();
 }
 
-void AdFooterBanner::GdRequestBanner2() { requestBanner(runtime(), engine::AdPosition::Bottom, Android_Banner, true); }
-void AdFooterBanner::RequestBanner2() { requestBanner(runtime(), engine::AdPosition::Bottom, Android_Banner, false); }
-void AdFooterBanner::FooterShow() { showBanner(bannerView(runtime())); }
-void AdFooterBanner::FooterHide() { hideAndDestroyBanner(bannerView(runtime())); }
-void AdFooterBanner::FooterDestroy() { destroyBanner(bannerView(runtime())); }
+void AdFooterBanner::GdRequestBanner2() {
+    requestBanner(runtime(), engine::AdPosition::Bottom, Android_Banner, true);
+}
+void AdFooterBanner::RequestBanner2() {
+    requestBanner(runtime(), engine::AdPosition::Bottom, Android_Banner, false);
+}
+void AdFooterBanner::FooterShow() {
+    showBanner(bannerView(runtime()));
+}
+void AdFooterBanner::FooterHide() {
+    hideAndDestroyBanner(bannerView(runtime()));
+}
+void AdFooterBanner::FooterDestroy() {
+    destroyBanner(bannerView(runtime()));
+}
 
 } // namespace game

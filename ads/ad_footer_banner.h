@@ -11,7 +11,7 @@
 namespace game {
 
 class AdFooterBanner : public engine::Component {
-public:
+  public:
     std::string Android_Banner = settings::BottomBannerUnitId;
 
     // The class-wide handle of the bottom position, shared by every AdFooterBanner of the run.

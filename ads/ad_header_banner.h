@@ -11,7 +11,7 @@
 namespace game {
 
 class AdHeaderBanner : public engine::Component {
-public:
+  public:
     std::string Android_Banner = settings::TopBannerUnitId;
 
     // The class-wide handle of the top position, shared by every AdHeaderBanner of the run.

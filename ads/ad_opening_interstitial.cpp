@@ -30,6 +30,8 @@ void AdOpeningInterstitial::ShowOpeningAd() {
     if (interstitial.isLoaded()) interstitial.show();
 }
 
-void AdOpeningInterstitial::HandleOnAdClosed() { engine::require(nowload, runtime(), "").setActive(false); }
+void AdOpeningInterstitial::HandleOnAdClosed() {
+    engine::require(nowload, runtime(), "").setActive(false);
+}
 
 } // namespace game

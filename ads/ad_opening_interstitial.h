@@ -9,7 +9,7 @@
 namespace game {
 
 class AdOpeningInterstitial : public engine::Component {
-public:
+  public:
     engine::Object* nowload = nullptr; // loading overlay, hidden when the ad closes
     InterstitialSlot interstitial;
 

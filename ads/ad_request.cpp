@@ -10,6 +10,8 @@ engine::AdRequest adRequest(bool nonPersonalised) {
     return builder.build();
 }
 
-bool nonPersonalisedAds(engine::Runtime& rt) { return consent(rt, 1); }
+bool nonPersonalisedAds(engine::Runtime& rt) {
+    return consent(rt, 1);
+}
 
 } // namespace game

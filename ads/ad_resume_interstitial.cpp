@@ -39,7 +39,9 @@ void AdResumeInterstitial::RequestInterstitial2() {
     interstitial.request(*this, settings::ResumeInterstitialUnitId, false);
 }
 
-void AdResumeInterstitial::insute() { interstitial.show(); }
+void AdResumeInterstitial::insute() {
+    interstitial.show();
+}
 
 void AdResumeInterstitial::HandleOnAdClosed() {
     auto& rt = runtime();

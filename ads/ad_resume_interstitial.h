@@ -9,7 +9,7 @@
 namespace game {
 
 class AdResumeInterstitial : public engine::Component {
-public:
+  public:
     engine::Object* Load1 = nullptr; // loading overlay shown while the ad comes up
     InterstitialSlot interstitial;
 
@@ -20,7 +20,7 @@ public:
     void insute();
     void HandleOnAdClosed();
 
-private:
+  private:
     void requestByConsent();
 };
 

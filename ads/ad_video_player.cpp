@@ -12,7 +12,9 @@ namespace {
 constexpr int kVideoStartedFlag = 150;
 }
 
-void AdVideoPlayer::onStart() { runtime().ads().videoA().start(settings::VideoMediaId); }
+void AdVideoPlayer::onStart() {
+    runtime().ads().videoA().start(settings::VideoMediaId);
+}
 
 void AdVideoPlayer::MoviePlay() {
     auto& rt = runtime();

@@ -7,7 +7,7 @@
 namespace game {
 
 class AdVideoPlayer : public engine::Component {
-public:
+  public:
     void onStart() override; // starts the first network with its media identifier
     void MoviePlay();
 };

@@ -5,7 +5,9 @@
 
 namespace game {
 
-BannerHandles& bannerHandles(engine::Runtime& rt) { return rt.classState<BannerHandles>(); }
+BannerHandles& bannerHandles(engine::Runtime& rt) {
+    return rt.classState<BannerHandles>();
+}
 
 void hideBothBanners(engine::Runtime& rt) {
     auto& h = bannerHandles(rt);

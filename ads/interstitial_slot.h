@@ -15,7 +15,7 @@ class Component;
 namespace game {
 
 class InterstitialSlot {
-public:
+  public:
     InterstitialSlot() = default;
     InterstitialSlot(const InterstitialSlot&) = delete;
     InterstitialSlot& operator=(const InterstitialSlot&) = delete;
@@ -29,7 +29,7 @@ public:
     }
     const std::shared_ptr<engine::InterstitialAd>& ad() const { return ad_; }
 
-private:
+  private:
     std::shared_ptr<engine::InterstitialAd> ad_;
     // Expires with the owner, so a late closed event finds nobody to call.
     std::shared_ptr<int> ownerAlive_ = std::make_shared<int>(0);

@@ -46,21 +46,31 @@ bool parse(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--prefs") { if (!value(o.prefs)) return false; }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-        else if (a == "--frames") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--frames") {
             if (!value(v)) return false;
-            try { o.frames = std::stol(v); } catch (...) { return false; }
+            try {
+                o.frames = std::stol(v);
+            } catch (...) {
+                return false;
+            }
         } else if (a == "--net" || a == "--language" || a == "--model" || a == "--platform") {
             if (!value(v)) return false;
             o.device.emplace_back(a.substr(2), v);
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
-        } else return false;
+        } else
+            return false;
     }
     return true;
 }
@@ -104,7 +114,8 @@ int main(int argc, char** argv) {
     if (o.headless) {
         rt.trace().attach([](std::string_view line) { std::cout << line << '\n'; });
         if (!o.prefs.empty())
-            if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefs))) rt.log(*err);
+            if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefs)))
+                rt.log(*err);
         return runHeadless(rt, o);
     }
 

@@ -11,7 +11,7 @@
 namespace game {
 
 class AudioManager : public SceneSingleton<AudioManager> {
-public:
+  public:
     engine::AudioSource* AudioSource_SE = nullptr;
     std::vector<std::string> clip; // index = sound-effect number
     bool se = true;
@@ -22,6 +22,8 @@ public:
 };
 
 // Plays sound effect n; ends the calling handler when there is no player.
-inline void playSE(engine::Runtime& rt, int n) { AudioManager::Get(rt).PlaySE(n); }
+inline void playSE(engine::Runtime& rt, int n) {
+    AudioManager::Get(rt).PlaySE(n);
+}
 
 } // namespace game

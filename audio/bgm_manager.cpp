@@ -25,15 +25,22 @@ void BgmManager::onStart() {
         Get(rt).BgmPlay();
 }
 
-void BgmManager::BgmPlay() { engine::require(AudioSource_BGM, runtime(), "").play(); }
+void BgmManager::BgmPlay() {
+    engine::require(AudioSource_BGM, runtime(), "").play();
+}
 
-void BgmManager::BgmStop() { engine::require(AudioSource_BGM, runtime(), "").stop(); }
+void BgmManager::BgmStop() {
+    engine::require(AudioSource_BGM, runtime(), "").stop();
+}
 
-void BgmManager::SetVolume(float vol) { engine::require(AudioSource_BGM, runtime(), "").setVolume(vol); }
+void BgmManager::SetVolume(float vol) {
+    engine::require(AudioSource_BGM, runtime(), "").setVolume(vol);
+}
 
 void BgmManager::click_slider() {
     auto& rt = runtime();
-    engine::require(AudioSource_BGM, rt, "").setVolume(static_cast<float>(engine::require(slider3, rt, "").value()));
+    engine::require(AudioSource_BGM, rt, "")
+        .setVolume(static_cast<float>(engine::require(slider3, rt, "").value()));
 }
 
 void BgmManager::OpenBgmWindow() {

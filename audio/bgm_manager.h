@@ -10,7 +10,7 @@
 namespace game {
 
 class BgmManager : public SceneSingleton<BgmManager> {
-public:
+  public:
     engine::Object* BgmWindow = nullptr;
     engine::AudioSource* AudioSource_BGM = nullptr;
     engine::Slider* slider3 = nullptr;

@@ -6,7 +6,7 @@
 namespace game {
 
 class EndSystem : public engine::Component {
-public:
+  public:
     // Stops the source while flag 149 is set, else starts it.
     void onStart() override;
 };

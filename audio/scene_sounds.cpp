@@ -5,12 +5,20 @@
 
 namespace game {
 
-void SEmizu::BgmPlay() { engine::require(Taki_BGM, runtime(), "").play(); }
+void SEmizu::BgmPlay() {
+    engine::require(Taki_BGM, runtime(), "").play();
+}
 
-void SEmizu::BgmStop() { engine::require(Taki_BGM, runtime(), "").stop(); }
+void SEmizu::BgmStop() {
+    engine::require(Taki_BGM, runtime(), "").stop();
+}
 
-void Se_go::Sego() { playSE(runtime(), noSE); }
+void Se_go::Sego() {
+    playSE(runtime(), noSE);
+}
 
-void Se_go2::Sego2() { playSE(runtime(), noSE); }
+void Se_go2::Sego2() {
+    playSE(runtime(), noSE);
+}
 
 } // namespace game

@@ -9,20 +9,20 @@
 namespace game {
 
 class SEmizu : public engine::Component {
-public:
+  public:
     engine::AudioSource* Taki_BGM = nullptr;
     void BgmPlay();
     void BgmStop();
 };
 
 class Se_go : public engine::Component {
-public:
+  public:
     int noSE = 0;
     void Sego();
 };
 
 class Se_go2 : public engine::Component {
-public:
+  public:
     int noSE = 0;
     void Sego2();
 };

@@ -26,7 +26,8 @@ constexpr int kRounds = 7;
 // The indexes a frame's mirrors read, spread over the whole set.
 constexpr std::array<int, 64> kIndexes = [] {
     std::array<int, 64> a{};
-    for (int i = 0; i < 64; ++i) a[static_cast<std::size_t>(i)] = (i * 37 + 11) % 256;
+    for (int i = 0; i < 64; ++i)
+        a[static_cast<std::size_t>(i)] = (i * 37 + 11) % 256;
     return a;
 }();
 
@@ -37,7 +38,8 @@ struct World {
         game::registerCore(registry); // the flag store is all this needs
         rt = std::make_unique<engine::Runtime>(registry);
         auto& store = rt->addComponent<game::FlagManager>(rt->createObject("FlagStore"));
-        for (int n = 0; n < 256; n += 3) store.set(n, true);
+        for (int n = 0; n < 256; n += 3)
+            store.set(n, true);
         game::flag(*rt, 0); // cached from here on
     }
 };
@@ -59,7 +61,8 @@ void FlagThroughStore(benchmark::State& state) {
 
 void FlagFromPlainArray(benchmark::State& state) {
     std::array<bool, 256> flags{};
-    for (int n = 0; n < 256; n += 3) flags[static_cast<std::size_t>(n)] = true;
+    for (int n = 0; n < 256; n += 3)
+        flags[static_cast<std::size_t>(n)] = true;
     benchmark::DoNotOptimize(flags);
     for (auto _ : state)
         for (int n : kIndexes) {
@@ -71,7 +74,7 @@ void FlagFromPlainArray(benchmark::State& state) {
 
 // Keeps the best time per benchmark family while printing as usual.
 class BestOfReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> best; // family name -> nanoseconds per iteration
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
@@ -105,7 +108,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double ratio = store->second / std::max(array->second, std::numeric_limits<double>::min());
-    std::printf("flag read through the store / plain array: %.2f (target at most %.1f)\n", ratio, kTargetRatio);
+    std::printf("flag read through the store / plain array: %.2f (target at most %.1f)\n", ratio,
+                kTargetRatio);
     if (ratio > kTargetRatio) {
         std::fprintf(stderr, "flag read ratio %.2f is above %.1f\n", ratio, kTargetRatio);
         return 1;

@@ -33,7 +33,7 @@ using testsupport::manyRoomFlags;
 // The room built in code from the registered types: one object per component, one object for
 // every object field, dial buttons with images for the locks.
 class BenchRoom {
-public:
+  public:
     BenchRoom()
         : registry_(testsupport::makeRoomRegistry()), rt_(std::make_unique<engine::Runtime>(*registry_)) {
         engine::Runtime& rt = *rt_;
@@ -73,7 +73,7 @@ public:
     void frame() { rt_->frame(); }
     engine::Runtime& runtime() { return *rt_; }
 
-private:
+  private:
     static int dials(const engine::TypeInfo& type) {
         return static_cast<int>(std::count_if(type.ops.begin(), type.ops.end(), [](const engine::OpInfo& op) {
             return op.name.starts_with("PushBotton");
@@ -139,7 +139,7 @@ constexpr PlainRule kPlainRules[] = {
 };
 
 class PlainRoom {
-public:
+  public:
     explicit PlainRoom(engine::Runtime& rt) {
         for (int n : manyRoomFlags())
             flags_[static_cast<std::size_t>(n)] = true;
@@ -160,7 +160,7 @@ public:
 
     const bool* flags() const { return flags_.data(); }
 
-private:
+  private:
     std::array<bool, 256> flags_{};
     std::array<engine::Object*, 52> objects_{};
 };

@@ -6,10 +6,12 @@ namespace game {
 
 namespace {
 
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
 class Transition : public engine::Routine {
-public:
+  public:
     Transition(FadeManager& fader, std::string scene, float interval)
         : fader_(fader), scene_(std::move(scene)), interval_(interval) {}
 
@@ -40,12 +42,13 @@ public:
             fader_.isFading = false;
             phase_ = Phase::Finished;
             [[fallthrough]];
-        case Phase::Finished: return false;
+        case Phase::Finished:
+            return false;
         }
         return false;
     }
 
-private:
+  private:
     enum class Phase { NotStarted, FadingOut, FadingIn, Finished };
     // With an interval of 0 both single steps draw fully black.
     float fraction() const {

@@ -12,7 +12,7 @@
 namespace game {
 
 class FadeManager : public SceneSingleton<FadeManager> {
-public:
+  public:
     std::unique_ptr<engine::Texture> blackTexture;
     float fadeAlpha = 0;
     bool isFading = false;

@@ -11,7 +11,7 @@
 namespace game {
 
 template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Self> {
-public:
+  public:
     static constexpr int size = static_cast<int>(N);
     bool get(int n) const { return flags_[static_cast<std::size_t>(n)]; }
     void set(int n, bool v) {
@@ -22,7 +22,8 @@ public:
     }
     int length() const { return size; }
     void ResetFlags() {
-        for (int i = 0; i < size; ++i) set(i, false);
+        for (int i = 0; i < size; ++i)
+            set(i, false);
     }
     void onCreate() override {
         if (SceneSingleton<Self>::Instance(this->runtime()) == this)
@@ -31,23 +32,29 @@ public:
             this->runtime().destroy(this->object()); // the surviving store keeps its flags
     }
 
-private:
+  private:
     std::array<bool, N> flags_{};
 };
 
 class FlagManager : public BoolStore<FlagManager, 256> {
-public:
+  public:
     static constexpr const char* kTraceName = "flag";
 };
 
 class GdManager : public BoolStore<GdManager, 2> {
-public:
+  public:
     static constexpr const char* kTraceName = "consent";
 };
 
 // Shorthands for handlers: the flag, or the end of the handler when there is no store.
-inline bool flag(engine::Runtime& rt, int n) { return FlagManager::Get(rt).get(n); }
-inline void setFlag(engine::Runtime& rt, int n, bool v) { FlagManager::Get(rt).set(n, v); }
-inline bool consent(engine::Runtime& rt, int n) { return GdManager::Get(rt).get(n); }
+inline bool flag(engine::Runtime& rt, int n) {
+    return FlagManager::Get(rt).get(n);
+}
+inline void setFlag(engine::Runtime& rt, int n, bool v) {
+    FlagManager::Get(rt).set(n, v);
+}
+inline bool consent(engine::Runtime& rt, int n) {
+    return GdManager::Get(rt).get(n);
+}
 
 } // namespace game

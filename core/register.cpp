@@ -12,12 +12,14 @@ void registerCore(engine::Registry& r) {
     r.add<FadeManager>("FadeManager");
 
     // The driver's `flag` and `consent` commands and its dump.
-    r.addFlagSet("flags", {FlagManager::size, [](engine::Runtime& rt, int n) {
+    r.addFlagSet("flags", {FlagManager::size,
+                           [](engine::Runtime& rt, int n) {
                                auto* s = FlagManager::Peek(rt);
                                return s && s->get(n);
                            },
                            [](engine::Runtime& rt, int n, bool v) { FlagManager::Get(rt).set(n, v); }});
-    r.addFlagSet("consent", {GdManager::size, [](engine::Runtime& rt, int n) {
+    r.addFlagSet("consent", {GdManager::size,
+                             [](engine::Runtime& rt, int n) {
                                  auto* s = GdManager::Peek(rt);
                                  return s && s->get(n);
                              },

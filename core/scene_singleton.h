@@ -10,7 +10,7 @@
 namespace game {
 
 template <class T> class SceneSingleton : public engine::Component {
-public:
+  public:
     // The live instance or nullptr. Once cached this is an index and a null test.
     static T* Instance(engine::Runtime& rt) {
         engine::Component*& slot = rt.instanceSlot(engine::TypeSlot<T>::index);

@@ -24,7 +24,9 @@ struct SimulatedAdNetwork::State {
 
 namespace {
 
-const char* positionName(AdPosition p) { return p == AdPosition::Top ? "top" : "bottom"; }
+const char* positionName(AdPosition p) {
+    return p == AdPosition::Top ? "top" : "bottom";
+}
 
 } // namespace
 
@@ -64,7 +66,7 @@ struct SimAd {
 namespace {
 
 class SimBanner : public BannerView, public SimAd {
-public:
+  public:
     void loadAd(const AdRequest& r) override { request(r); }
     void show() override {
         if (destroyed) return;
@@ -84,8 +86,10 @@ public:
     }
 };
 
-class SimInterstitial : public InterstitialAd, public SimAd, public std::enable_shared_from_this<SimInterstitial> {
-public:
+class SimInterstitial : public InterstitialAd,
+                        public SimAd,
+                        public std::enable_shared_from_this<SimInterstitial> {
+  public:
     void onClosed(std::function<void()> h) override { closed_ = std::move(h); }
     void loadAd(const AdRequest& r) override { request(r); }
     bool isLoaded() const override { return loaded && !destroyed; }
@@ -108,12 +112,12 @@ public:
         destroyed = true;
     }
 
-private:
+  private:
     std::function<void()> closed_;
 };
 
 class SimVideoA : public VideoNetworkA {
-public:
+  public:
     explicit SimVideoA(std::shared_ptr<SimulatedAdNetwork::State> s) : s_(std::move(s)) {}
     void start(const std::string& mediaId) override { s_->trace.line("ad", "video1", "start", mediaId); }
     bool canShow(const std::string&) override { return s_->settings.videoAReady; }
@@ -123,12 +127,12 @@ public:
         s_->closeHandler = nullptr;
     }
 
-private:
+  private:
     std::shared_ptr<SimulatedAdNetwork::State> s_;
 };
 
 class SimVideoB : public VideoNetworkB {
-public:
+  public:
     explicit SimVideoB(std::shared_ptr<SimulatedAdNetwork::State> s) : s_(std::move(s)) {}
     bool isReady() override { return s_->settings.videoBReady; }
     void show() override {
@@ -137,17 +141,19 @@ public:
         s_->closeHandler = nullptr;
     }
 
-private:
+  private:
     std::shared_ptr<SimulatedAdNetwork::State> s_;
 };
 
 } // namespace
 
-SimulatedAdNetwork::SimulatedAdNetwork(Trace& trace) : state_(std::make_shared<State>(State{trace, *this, 0, {}, {}, {}})) {}
+SimulatedAdNetwork::SimulatedAdNetwork(Trace& trace)
+    : state_(std::make_shared<State>(State{trace, *this, 0, {}, {}, {}})) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
-std::shared_ptr<BannerView> SimulatedAdNetwork::createBanner(const std::string& unitId, AdSize, AdPosition pos) {
+std::shared_ptr<BannerView> SimulatedAdNetwork::createBanner(const std::string& unitId, AdSize,
+                                                             AdPosition pos) {
     auto b = std::make_shared<SimBanner>();
     b->s = state_;
     b->label = std::string("banner ") + positionName(pos);

@@ -20,19 +20,19 @@ struct AdRequest {
 };
 
 class AdRequestBuilder {
-public:
+  public:
     AdRequestBuilder& addExtra(std::string key, std::string value) {
         request_.extras.emplace_back(std::move(key), std::move(value));
         return *this;
     }
     AdRequest build() const { return request_; }
 
-private:
+  private:
     AdRequest request_;
 };
 
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     virtual void loadAd(const AdRequest&) = 0;
     virtual void show() = 0;
@@ -41,7 +41,7 @@ public:
 };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     // Raised on the main thread when the player dismisses the advertisement.
     virtual void onClosed(std::function<void()> handler) = 0;
@@ -53,7 +53,7 @@ public:
 
 // The first video network: started with a media id, shows zones.
 class VideoNetworkA {
-public:
+  public:
     virtual ~VideoNetworkA() = default;
     virtual void start(const std::string& mediaId) = 0;
     virtual bool canShow(const std::string& zoneId) = 0;
@@ -62,14 +62,14 @@ public:
 
 // The second video network: one default placement.
 class VideoNetworkB {
-public:
+  public:
     virtual ~VideoNetworkB() = default;
     virtual bool isReady() = 0;
     virtual void show() = 0;
 };
 
 class AdNetwork {
-public:
+  public:
     virtual ~AdNetwork() = default;
     virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize, AdPosition) = 0;
     virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) = 0;
@@ -86,7 +86,7 @@ struct SimulatedAdView {
 };
 
 class SimulatedAdNetwork : public AdNetwork {
-public:
+  public:
     explicit SimulatedAdNetwork(Trace& trace);
     ~SimulatedAdNetwork() override;
 
@@ -110,7 +110,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
     std::unique_ptr<VideoNetworkA> videoA_;
     std::unique_ptr<VideoNetworkB> videoB_;

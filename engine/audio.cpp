@@ -22,7 +22,9 @@ void AudioSource::stop() {
     voice_ = 0;
 }
 
-void AudioSource::playOneShot(const std::string& oneShot) { runtime().audio().playOneShot(oneShot, volume); }
+void AudioSource::playOneShot(const std::string& oneShot) {
+    runtime().audio().playOneShot(oneShot, volume);
+}
 
 void AudioSource::setVolume(float v) {
     volume = v;

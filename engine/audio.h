@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioOut {
-public:
+  public:
     virtual ~AudioOut() = default;
     // One-shot plays overlap: none stops an earlier one.
     virtual void playOneShot(const std::string& /*clip*/, float /*volume*/) {}
@@ -22,22 +22,22 @@ public:
 
 // A sound source on an object: one music clip played looping (or once), and one-shots.
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;
     bool loop = true;
     float volume = 1;
     bool playOnStart = false;
 
     void onStart() override;
-    void play();  // traces "music play OBJECT"
-    void stop();  // traces "music stop OBJECT"
+    void play(); // traces "music play OBJECT"
+    void stop(); // traces "music stop OBJECT"
     void playOneShot(const std::string& oneShot);
     bool isPlaying() const { return voice_ != 0; }
     float getVolume() const { return volume; }
     void setVolume(float v);
     ~AudioSource() override;
 
-private:
+  private:
     int voice_ = 0;
 };
 

@@ -20,7 +20,7 @@ struct OpInfo;
 struct HandlerAbort {};
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -46,7 +46,7 @@ public:
     // the frame's destruction point. With a delay, the same happens that much later.
     void destroySelf(double seconds = 0);
 
-private:
+  private:
     friend class Runtime;
     friend class SceneLoader;
     friend class Object;
@@ -57,6 +57,5 @@ private:
     bool created_ = false;
     bool started_ = false;
 };
-
 
 } // namespace engine

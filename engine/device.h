@@ -12,7 +12,7 @@ namespace engine {
 enum class Reachability { None, MobileData, LocalNetwork };
 
 class Device {
-public:
+  public:
     explicit Device(Trace& trace) : trace_(trace) {}
 
     Reachability reachability = Reachability::LocalNetwork;
@@ -35,7 +35,7 @@ public:
     std::function<void()> fullscreenSwitch;
     std::function<void(const std::string&)> logger;
 
-private:
+  private:
     friend class Runtime;
     Trace& trace_;
     bool backDown_ = false;

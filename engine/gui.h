@@ -11,8 +11,9 @@ namespace engine {
 
 // A small RGB texture whose pixels are set by code.
 class Texture {
-public:
-    Texture(int width, int height) : w_(width), h_(height), pixels_(static_cast<std::size_t>(width * height) * 3, 0) {}
+  public:
+    Texture(int width, int height)
+        : w_(width), h_(height), pixels_(static_cast<std::size_t>(width * height) * 3, 0) {}
     int width() const { return w_; }
     int height() const { return h_; }
     void setPixel(int x, int y, Color c);
@@ -22,7 +23,7 @@ public:
     std::uint64_t version() const { return version_; }
     const std::vector<std::uint8_t>& rgb() const { return pixels_; }
 
-private:
+  private:
     int w_, h_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 0;
@@ -36,7 +37,7 @@ struct GuiDraw {
 };
 
 class Gui {
-public:
+  public:
     void setColor(Color c) { color_ = c; } // stays set until changed
     Color color() const { return color_; }
     void drawTexture(Rect screen, const Texture& t) { draws_.push_back({screen, color_, &t, owner_}); }
@@ -49,7 +50,7 @@ public:
         std::erase_if(draws_, [owner](const GuiDraw& d) { return d.owner == owner; });
     }
 
-private:
+  private:
     Color color_;
     const void* owner_ = nullptr;
     std::vector<GuiDraw> draws_;

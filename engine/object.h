@@ -15,7 +15,7 @@ class Runtime;
 class SceneLoader;
 
 class Object {
-public:
+  public:
     Object(Runtime& rt, std::string name) : runtime_(&rt), name_(std::move(name)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -61,7 +61,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Runtime;
     friend class SceneLoader;
     Runtime* runtime_;

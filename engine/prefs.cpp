@@ -13,14 +13,16 @@ constexpr const char* kHeader = "escape-prefs 1";
 
 void PreferenceStore::set(const std::string& key, int value) {
     bool storable = !key.empty();
-    for (unsigned char c : key) storable = storable && c > 0x20 && c != 0x7f;
+    for (unsigned char c : key)
+        storable = storable && c > 0x20 && c != 0x7f;
     if (!storable) throw std::invalid_argument("preference key '" + key + "' cannot be stored");
     values_[key] = value;
 }
 
 std::string PreferenceStore::serialize(const std::map<std::string, int>& values) {
     std::string out = std::string(kHeader) + "\n";
-    for (auto& [k, v] : values) out += k + " " + std::to_string(v) + "\n";
+    for (auto& [k, v] : values)
+        out += k + " " + std::to_string(v) + "\n";
     return out;
 }
 
@@ -81,8 +83,8 @@ std::optional<std::string> PreferenceStore::attach(std::unique_ptr<PrefsFile> fi
         aside = file_->moveAside();
     } catch (const std::exception& e) {
         // Could not move it: keep it untouched and write nothing over it this run.
-        std::string msg = "preferences " + file_->describe() + " unreadable (" + why + ") and could not be moved aside (" +
-                          e.what() + "); saving is off for this run";
+        std::string msg = "preferences " + file_->describe() + " unreadable (" + why +
+                          ") and could not be moved aside (" + e.what() + "); saving is off for this run";
         file_.reset();
         savingOff_ = true;
         return msg;

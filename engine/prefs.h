@@ -11,7 +11,7 @@ namespace engine {
 
 // Byte storage behind the store, provided by a backend.
 class PrefsFile {
-public:
+  public:
     virtual ~PrefsFile() = default;
     virtual std::string describe() const = 0;
     // nullopt when the file does not exist; throws std::runtime_error when it cannot be read.
@@ -23,7 +23,7 @@ public:
 };
 
 class PreferenceStore {
-public:
+  public:
     int get(const std::string& key) const {
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
@@ -46,7 +46,7 @@ public:
     // nullopt and the 1-based line of the first bad line when the text is malformed.
     static std::optional<std::map<std::string, int>> parse(const std::string& text, int* badLine = nullptr);
 
-private:
+  private:
     std::map<std::string, int> values_;
     std::unique_ptr<PrefsFile> file_;
     bool savingOff_ = false;

@@ -31,15 +31,25 @@ struct Binding {
     std::string text; // as written, for messages
 };
 
-enum class FieldKind { Number, Bool, Text, ObjectRef, ComponentRef, ObjectList, TextList, NumberList, Bindings };
+enum class FieldKind {
+    Number,
+    Bool,
+    Text,
+    ObjectRef,
+    ComponentRef,
+    ObjectList,
+    TextList,
+    NumberList,
+    Bindings
+};
 
-using FieldValue = std::variant<double, bool, std::string, Object*, std::vector<Object*>, std::vector<std::string>,
-                                std::vector<double>, std::vector<Binding>>;
+using FieldValue = std::variant<double, bool, std::string, Object*, std::vector<Object*>,
+                                std::vector<std::string>, std::vector<double>, std::vector<Binding>>;
 
 struct FieldInfo {
     std::string name;
     FieldKind kind;
-    const std::type_info* componentType = nullptr;          // for ComponentRef: what it must find
+    const std::type_info* componentType = nullptr;           // for ComponentRef: what it must find
     std::function<bool(const Component&)> accepts = nullptr; // for ComponentRef
     std::function<void(Component&, const FieldValue&)> assign;
     std::size_t minCount = 0, maxCount = std::size_t(-1); // for NumberList: how many numbers
@@ -58,9 +68,7 @@ struct OpInfo {
 // Per-type slot for the runtime's cached singleton instances: one small integer per C++ type,
 // assigned on first use, so a cached lookup is an index and a null test.
 std::size_t nextTypeSlot();
-template <class T> struct TypeSlot {
-    static inline const std::size_t index = nextTypeSlot();
-};
+template <class T> struct TypeSlot { static inline const std::size_t index = nextTypeSlot(); };
 
 struct TypeInfo {
     std::string name;
@@ -83,7 +91,7 @@ struct TypeInfo {
 };
 
 template <class T> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // Scene-set fields, by member type.
@@ -91,7 +99,8 @@ public:
     TypeBuilder& field(std::string name, float T::*m) { return num(std::move(name), m); }
     TypeBuilder& field(std::string name, int T::*m) { return num(std::move(name), m); }
     TypeBuilder& field(std::string name, bool T::*m) {
-        return add(std::move(name), FieldKind::Bool, [m](T& c, const FieldValue& v) { c.*m = std::get<bool>(v); });
+        return add(std::move(name), FieldKind::Bool,
+                   [m](T& c, const FieldValue& v) { c.*m = std::get<bool>(v); });
     }
     TypeBuilder& field(std::string name, std::string T::*m) {
         return add(std::move(name), FieldKind::Text,
@@ -126,7 +135,8 @@ public:
         add(std::move(name), FieldKind::NumberList, [m](T& c, const FieldValue& v) {
             auto& n = std::get<std::vector<double>>(v);
             Color col;
-            if (n.size() >= 3) col = {float(n[0]), float(n[1]), float(n[2]), n.size() > 3 ? float(n[3]) : 1.f};
+            if (n.size() >= 3)
+                col = {float(n[0]), float(n[1]), float(n[2]), n.size() > 3 ? float(n[3]) : 1.f};
             c.*m = col;
         });
         info_.fields.back().minCount = 3;
@@ -138,11 +148,14 @@ public:
                    [m](T& c, const FieldValue& v) { c.*m = std::get<std::vector<Binding>>(v); });
     }
     // A reference to the component of type C on the object the scene names.
-    template <class C> TypeBuilder& field(std::string name, C* T::*m) requires std::is_base_of_v<Component, C> {
+    template <class C>
+    TypeBuilder& field(std::string name, C* T::*m) requires std::is_base_of_v<Component, C> {
         add(std::move(name), FieldKind::ComponentRef,
             [m](T& c, const FieldValue& v) { c.*m = std::get<Object*>(v)->template get<C>(); });
         info_.fields.back().componentType = &typeid(C);
-        info_.fields.back().accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+        info_.fields.back().accepts = [](const Component& c) {
+            return dynamic_cast<const C*>(&c) != nullptr;
+        };
         return forgetting([m](T& c) {
             if (c.*m && !static_cast<const Component*>(c.*m)->alive()) c.*m = nullptr;
         });
@@ -175,7 +188,7 @@ public:
         });
     }
 
-private:
+  private:
     TypeBuilder& forgetting(std::function<void(T&)> fn) {
         info_.fields.back().forgetDead = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
         return *this;
@@ -188,8 +201,9 @@ private:
     }
     TypeBuilder& add(std::string name, FieldKind kind, std::function<void(T&, const FieldValue&)> fn) {
         if (info_.field(name)) throw std::logic_error(info_.name + ": field '" + name + "' declared twice");
-        info_.fields.push_back({std::move(name), kind, nullptr, nullptr,
-                                [fn = std::move(fn)](Component& c, const FieldValue& v) { fn(static_cast<T&>(c), v); }});
+        info_.fields.push_back(
+            {std::move(name), kind, nullptr, nullptr,
+             [fn = std::move(fn)](Component& c, const FieldValue& v) { fn(static_cast<T&>(c), v); }});
         return *this;
     }
     TypeBuilder& addOp(std::string name, bool takesNumber, std::function<void(T&, double)> fn) {
@@ -210,7 +224,7 @@ struct FlagSetHooks {
 };
 
 class Registry {
-public:
+  public:
     template <class T> TypeBuilder<T> add(std::string name) {
         return add<T>(std::move(name), [] { return std::make_unique<T>(); });
     }
@@ -254,7 +268,7 @@ public:
         return it == flagSets_.end() ? nullptr : &it->second;
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, const TypeInfo*, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;

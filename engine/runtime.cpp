@@ -22,7 +22,8 @@ Runtime::Runtime(const Registry& registry, RuntimeConfig config)
 
 Runtime::~Runtime() {
     // Components may reach the runtime from their destructors (a source stopping its voice).
-    for (auto& o : objects_) o->components_.clear();
+    for (auto& o : objects_)
+        o->components_.clear();
     objects_.clear();
 }
 
@@ -62,7 +63,9 @@ template <class F> void Runtime::guarded(F&& f) {
 
 // ---------------------------------------------------------------- scenes
 
-std::string Runtime::scenePath(const std::string& name) const { return assetPath(name + ".toml"); }
+std::string Runtime::scenePath(const std::string& name) const {
+    return assetPath(name + ".toml");
+}
 
 std::string Runtime::assetPath(const std::string& relative) const {
     if (relative.empty()) return {};
@@ -95,7 +98,8 @@ void Runtime::instantiate(const std::string& name, const std::string& path) {
     for (auto& o : objects_)
         if (!o->dead_) {
             bool keep = false;
-            for (Object* a = o.get(); a; a = a->parent_) keep = keep || a->persistent_;
+            for (Object* a = o.get(); a; a = a->parent_)
+                keep = keep || a->persistent_;
             if (!keep) markDead(*o);
         }
     sweep();
@@ -152,9 +156,11 @@ void Runtime::forEachInOrder(const std::function<void(Object&)>& fn) const {
     auto visit = [&](auto& self, Object& o) -> void {
         if (o.dead_) return;
         fn(o);
-        for (Object* c : o.children_) self(self, *c);
+        for (Object* c : o.children_)
+            self(self, *c);
     };
-    for (Object* r : roots_) visit(visit, *r);
+    for (Object* r : roots_)
+        visit(visit, *r);
 }
 
 // ---------------------------------------------------------------- life
@@ -200,11 +206,13 @@ void Runtime::onActivated(Object& o) {
     if (!o.activeInHierarchy()) return;
     std::vector<Component*> subtree;
     collect(o, subtree);
-    for (Component* c : subtree) activate(*c);
+    for (Component* c : subtree)
+        activate(*c);
 }
 
 void Runtime::collect(Object& o, std::vector<Component*>& out) const {
-    for (auto& c : o.components_) out.push_back(c.get());
+    for (auto& c : o.components_)
+        out.push_back(c.get());
     for (Object* ch : o.children_)
         if (ch->active_) collect(*ch, out);
 }
@@ -252,8 +260,10 @@ void Runtime::markDead(Object& o) {
     o.dead_ = true;
     needsSweep_ = true;
     refsStale_ = true;
-    for (auto& c : o.components_) markDead(*c);
-    for (Object* ch : o.children_) markDead(*ch);
+    for (auto& c : o.components_)
+        markDead(*c);
+    for (Object* ch : o.children_)
+        markDead(*ch);
     std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) { return p.object == &o; });
 }
 
@@ -291,7 +301,9 @@ void Component::invoke(std::string_view operation, double seconds) {
     runtime_->invoke(*this, *op, seconds);
 }
 
-void Component::destroySelf(double seconds) { runtime_->destroy(*this, seconds); }
+void Component::destroySelf(double seconds) {
+    runtime_->destroy(*this, seconds);
+}
 
 void Runtime::invoke(Component& c, const OpInfo& op, double seconds) {
     if (c.dead_) return;
@@ -303,7 +315,9 @@ void Runtime::run(Component& c, const OpInfo& op, double arg) {
     guarded([&] { op.run(c, arg); });
 }
 
-void Runtime::runGuarded(const std::function<void()>& fn) { guarded(fn); }
+void Runtime::runGuarded(const std::function<void()>& fn) {
+    guarded(fn);
+}
 
 void Runtime::run(const Binding& b, Object* source, std::optional<double> eventValue) {
     Component* target = nullptr;
@@ -321,7 +335,8 @@ void Runtime::run(const Binding& b, Object* source, std::optional<double> eventV
 void Runtime::startRoutine(Object& owner, std::unique_ptr<Routine> routine) {
     bool more = true;
     guarded([&] { more = routine->step(); }); // the first step runs inside the call
-    if (more && !owner.dead_) routines_.push_back({&owner, std::move(routine), inFrame_ ? frames_ : frames_ + 1});
+    if (more && !owner.dead_)
+        routines_.push_back({&owner, std::move(routine), inFrame_ ? frames_ : frames_ + 1});
 }
 
 void Runtime::tween(Object& o, Vec3 to, float seconds) {
@@ -351,7 +366,8 @@ void Runtime::frame() {
     // 2. input
     device_.backDown_ = backQueued_;
     backQueued_ = false;
-    for (Vec2 p : taps_) tapAt(p);
+    for (Vec2 p : taps_)
+        tapAt(p);
     taps_.clear();
 
     // 3. delayed calls (and the ad network's callbacks)
@@ -412,8 +428,9 @@ void Runtime::runDelayed() {
         if (p.due <= time_ + kTimeEpsilon) due_.push_back(p);
     if (due_.empty()) return;
     std::erase_if(pending_, [&](const Pending& p) { return p.due <= time_ + kTimeEpsilon; });
-    std::sort(due_.begin(), due_.end(),
-              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    std::sort(due_.begin(), due_.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
     for (std::size_t i = 0; i < due_.size(); ++i) {
         Pending p = due_[i];
         if (p.target->dead_) continue; // died earlier in this batch

@@ -37,21 +37,21 @@ namespace engine {
 
 // A bad scene file or an unknown name in one: file, line and the offending name.
 class SceneError : public std::runtime_error {
-public:
+  public:
     SceneError(std::string file, int line, std::string message)
         : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(std::move(file)),
           line_(line) {}
     const std::string& file() const { return file_; }
     int line() const { return line_; }
 
-private:
+  private:
     std::string file_;
     int line_;
 };
 
 // A per-frame routine, resumed once a frame until it reports that it has finished.
 class Routine {
-public:
+  public:
     virtual ~Routine() = default;
     virtual bool step() = 0; // false: finished
 };
@@ -63,7 +63,7 @@ struct RuntimeConfig {
 };
 
 class Runtime {
-public:
+  public:
     Runtime(const Registry& registry, RuntimeConfig config = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -155,7 +155,7 @@ public:
         return *std::any_cast<std::shared_ptr<S>&>(slot);
     }
 
-private:
+  private:
     struct Pending {
         Component* target;
         const OpInfo* op;
@@ -209,7 +209,7 @@ private:
     std::vector<Object*> roots_;
     std::vector<Component*> components_; // creation order
     std::vector<Component*> pendingStart_;
-    std::vector<Component*> iterate_;     // reused per phase
+    std::vector<Component*> iterate_; // reused per phase
     std::vector<Component*> instanceCache_;
     std::vector<Pending> pending_;
     std::vector<Pending> due_; // reused
@@ -221,7 +221,7 @@ private:
     bool backQueued_ = false;
     bool inFrame_ = false;
     bool needsSweep_ = false;
-    int dispatchDepth_ = 0; // hooks and operations running now; nothing is freed meanwhile
+    int dispatchDepth_ = 0;  // hooks and operations running now; nothing is freed meanwhile
     bool refsStale_ = false; // something died since reference fields were last cleared of it
     std::uint64_t seq_ = 0;
     std::uint64_t frames_ = 0;

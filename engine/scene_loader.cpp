@@ -13,7 +13,9 @@ namespace engine {
 
 namespace {
 
-int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+int lineOf(const toml::node& n) {
+    return static_cast<int>(n.source().begin.line);
+}
 
 struct PendingField {
     Component* component;
@@ -58,7 +60,8 @@ struct Builder {
             fail(lineOf(n), std::string(what) + " must be a list of " + count + "numbers");
         }
         std::vector<double> out;
-        for (auto& e : *arr) out.push_back(number(e, what));
+        for (auto& e : *arr)
+            out.push_back(number(e, what));
         return out;
     }
 
@@ -72,7 +75,8 @@ struct Builder {
         auto* arr = n.as_array();
         if (!arr) fail(lineOf(n), std::string(what) + " must be a list of texts");
         std::vector<LineText> out;
-        for (auto& e : *arr) out.push_back({text(e, what), lineOf(e)});
+        for (auto& e : *arr)
+            out.push_back({text(e, what), lineOf(e)});
         return out;
     }
 
@@ -89,8 +93,10 @@ struct Builder {
         case FieldKind::Bool:
             if (auto* b = n.as_boolean()) return b->get();
             fail(lineOf(n), name + " must be true or false");
-        case FieldKind::Text: return text(n, name);
-        case FieldKind::ObjectRef: return objectNamed(text(n, name), lineOf(n));
+        case FieldKind::Text:
+            return text(n, name);
+        case FieldKind::ObjectRef:
+            return objectNamed(text(n, name), lineOf(n));
         case FieldKind::ComponentRef: {
             Object* o = objectNamed(text(n, name), lineOf(n));
             for (auto& c : o->components())
@@ -101,15 +107,18 @@ struct Builder {
         }
         case FieldKind::ObjectList: {
             std::vector<Object*> out;
-            for (auto& t : texts(n, name)) out.push_back(objectNamed(t.text, t.line));
+            for (auto& t : texts(n, name))
+                out.push_back(objectNamed(t.text, t.line));
             return out;
         }
         case FieldKind::TextList: {
             std::vector<std::string> out;
-            for (auto& t : texts(n, name)) out.push_back(std::move(t.text));
+            for (auto& t : texts(n, name))
+                out.push_back(std::move(t.text));
             return out;
         }
-        case FieldKind::NumberList: return numbers(n, name, pf.field->minCount, pf.field->maxCount);
+        case FieldKind::NumberList:
+            return numbers(n, name, pf.field->minCount, pf.field->maxCount);
         case FieldKind::Bindings: {
             std::vector<Binding> out;
             for (auto& t : texts(n, name)) {
@@ -145,7 +154,9 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
         throw SceneError(fileName, static_cast<int>(e.source().begin.line), std::string(e.description()));
     }
     for (auto&& [key, value] : doc)
-        if (key.str() != "object") b.fail(static_cast<int>(key.source().begin.line), "unknown section '" + std::string(key.str()) + "'");
+        if (key.str() != "object")
+            b.fail(static_cast<int>(key.source().begin.line),
+                   "unknown section '" + std::string(key.str()) + "'");
 
     Staged staged;
     auto* list = doc["object"].as_array();

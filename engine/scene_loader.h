@@ -22,7 +22,7 @@ class Object;
 class Runtime;
 
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(Runtime& rt) : rt_(rt) {}
     struct Staged {
         std::vector<std::unique_ptr<Object>> objects; // in file order, fields assigned, no hooks run
@@ -31,7 +31,7 @@ public:
     Staged load(const std::string& path);
     Staged loadText(const std::string& text, const std::string& fileName);
 
-private:
+  private:
     Runtime& rt_;
 };
 

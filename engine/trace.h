@@ -11,7 +11,7 @@
 namespace engine {
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     void attach(Sink sink) { sink_ = std::move(sink); }
@@ -25,7 +25,7 @@ public:
         sink_(text);
     }
 
-private:
+  private:
     static void sep(std::string& t) {
         if (!t.empty()) t += ' ';
     }

@@ -42,18 +42,21 @@ inline std::string formatNumber(double v) {
 }
 
 inline std::string formatNumber(float v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15f) return formatNumber(static_cast<double>(v));
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15f)
+        return formatNumber(static_cast<double>(v));
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, end);
 }
 
-inline std::string formatNumber(int v) { return std::to_string(v); }
+inline std::string formatNumber(int v) {
+    return std::to_string(v);
+}
 
 // Other whole-number types (frame counts, sizes) print as they are.
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, int> && !std::is_same_v<I, bool>)
-inline std::string formatNumber(I v) {
+requires(std::is_integral_v<I> && !std::is_same_v<I, int> && !std::is_same_v<I, bool>) inline std::string
+    formatNumber(I v) {
     return std::to_string(v);
 }
 

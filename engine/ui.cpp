@@ -14,28 +14,34 @@ void Button::tap() {
     // Copy: a binding may end this scene's objects, this button among them.
     auto bindings = onTap;
     Object* self = &object();
-    for (auto& b : bindings) runtime().run(b, self);
+    for (auto& b : bindings)
+        runtime().run(b, self);
 }
 
-void Slider::setValueQuietly(double v) { value_ = std::clamp(v, std::min(min, max), std::max(min, max)); }
+void Slider::setValueQuietly(double v) {
+    value_ = std::clamp(v, std::min(min, max), std::max(min, max));
+}
 
 void Slider::setValue(double v) {
     double before = value_;
     setValueQuietly(v);
     if (value_ == before) return;
     auto bindings = onValueChanged;
-    for (auto& b : bindings) runtime().run(b, &object(), value_);
+    for (auto& b : bindings)
+        runtime().run(b, &object(), value_);
 }
 
 void Dropdown::onCreate() {
     if (!initialOptions.empty() && options_.empty()) {
-        for (auto& t : initialOptions) options_.push_back({t, {}});
+        for (auto& t : initialOptions)
+            options_.push_back({t, {}});
         refreshCaption();
     }
 }
 
 void Dropdown::addOptions(std::vector<Option> options) {
-    for (auto& o : options) options_.push_back(std::move(o));
+    for (auto& o : options)
+        options_.push_back(std::move(o));
     refreshCaption();
 }
 
@@ -54,15 +60,17 @@ void Dropdown::select(int index) {
     if (!changed) return;
     auto bindings = onValueChanged;
     auto handlers = listeners;
-    for (auto& h : handlers) runtime().runGuarded([&] { h(value_); });
-    for (auto& b : bindings) runtime().run(b, &object(), value_);
+    for (auto& h : handlers)
+        runtime().runGuarded([&] { h(value_); });
+    for (auto& b : bindings)
+        runtime().run(b, &object(), value_);
 }
 
 namespace {
 
 // A demo of the runtime on its own: a button schedules a delayed call, which shows a label.
 class DemoTimer : public Component {
-public:
+  public:
     double delay = 1;
     Object* label = nullptr;
     void onStart() override {
@@ -85,7 +93,10 @@ void registerEngineTypes(Registry& r) {
         .field("picture", &Image::picture)
         .field("enabled", &Image::enabled)
         .field("color", &Image::color);
-    r.add<Text>("Text").field("text", &Text::text).field("fontSize", &Text::fontSize).field("align", &Text::align)
+    r.add<Text>("Text")
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("align", &Text::align)
         .field("color", &Text::color);
     r.add<Button>("Button").field("onTap", &Button::onTap).field("interactable", &Button::interactable);
     r.add<Slider>("Slider")

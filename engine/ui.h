@@ -12,14 +12,14 @@
 namespace engine {
 
 class Image : public Component {
-public:
+  public:
     std::string picture; // asset name; empty draws a plain tinted card
     bool enabled = true; // the image's own switch, apart from its object's
     Color color;
 };
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     int fontSize = 32;
     Color color{0, 0, 0, 1};
@@ -27,14 +27,14 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     std::vector<Binding> onTap;
     bool interactable = true;
     void tap(); // runs every binding in order
 };
 
 class Slider : public Component {
-public:
+  public:
     double min = 0, max = 1;
     std::vector<Binding> onValueChanged;
     double value() const { return value_; }
@@ -43,17 +43,17 @@ public:
     double initial = 1;
     void onCreate() override { setValueQuietly(initial); }
 
-private:
+  private:
     double value_ = 1;
 };
 
 class Dropdown : public Component {
-public:
+  public:
     struct Option {
         std::string text;
         std::string picture;
     };
-    Text* caption = nullptr;   // shows the chosen option's text
+    Text* caption = nullptr; // shows the chosen option's text
     Image* captionImage = nullptr;
     std::vector<Binding> onValueChanged;
     std::vector<std::string> initialOptions;
@@ -69,7 +69,7 @@ public:
     // Handlers registered from code (the scene's bindings run too).
     std::vector<std::function<void(int)>> listeners;
 
-private:
+  private:
     std::vector<Option> options_;
     int value_ = 0;
 };

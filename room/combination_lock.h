@@ -13,7 +13,7 @@
 namespace room {
 
 class CombinationLock : public RuleComponent {
-public:
+  public:
     explicit CombinationLock(std::shared_ptr<const OwnerRules> rules);
 
     std::vector<engine::Object*> boxButton;
@@ -25,7 +25,7 @@ public:
     void PushBotton(int button);
     void AnswerButton();
 
-private:
+  private:
     // The dial step's last part: the dial's button shows the picture of its value.
     void showDialPicture(int dial);
 
@@ -35,23 +35,23 @@ private:
 
 // One type per lock, so that the scene names each one.
 class Braskbox1Answer final : public CombinationLock {
-public:
+  public:
     using CombinationLock::CombinationLock;
 };
 class Braskbox2Answer final : public CombinationLock {
-public:
+  public:
     using CombinationLock::CombinationLock;
 };
 class Braskbox3Answer final : public CombinationLock {
-public:
+  public:
     using CombinationLock::CombinationLock;
 };
 class Braskbox4Answer final : public CombinationLock {
-public:
+  public:
     using CombinationLock::CombinationLock;
 };
 class Braskbox5Answer final : public CombinationLock {
-public:
+  public:
     using CombinationLock::CombinationLock;
 };
 

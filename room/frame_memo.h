@@ -16,7 +16,7 @@
 namespace room {
 
 class FrameMemo {
-public:
+  public:
     void begin() {
         reads_ = writes_ = 0;
         valid_ = false;
@@ -56,7 +56,7 @@ public:
     bool hasReads() const { return reads_ > 0; }
     bool valid() const { return valid_; }
 
-private:
+  private:
     struct Read {
         std::uint8_t flag;
         bool value;

@@ -7,7 +7,7 @@
 namespace room {
 
 class IconShowDel : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 };
 

@@ -8,7 +8,7 @@
 namespace room {
 
 class ImageDel : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 };
 

@@ -8,7 +8,7 @@
 namespace room {
 
 class ItemIcon : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 };
 

@@ -8,7 +8,7 @@
 namespace room {
 
 class ItemWaku : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 };
 

@@ -8,7 +8,7 @@
 namespace room {
 
 class MoveAboutItems : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 };
 

@@ -8,7 +8,7 @@
 namespace room {
 
 class Moves : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 
     // Writes the whole flag store to the preference store; plays nothing.

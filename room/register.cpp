@@ -72,7 +72,7 @@ template <class T> void addObjectField(Builder<T>& b, const std::string& name, s
 }
 
 class RoomTypes {
-public:
+  public:
     RoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> program, std::string file)
         : registry_(r), program_(std::move(program)), file_(std::move(file)) {}
 
@@ -139,7 +139,7 @@ public:
         }
     }
 
-private:
+  private:
     [[noreturn]] void refuse(const std::string& message) const { throw RuleError(file_ + ": " + message); }
 
     // The type's rules, and where each object field is stored: a field that the rules name at

@@ -32,7 +32,7 @@ struct OwnerRules {
 };
 
 class RuleComponent : public engine::Component {
-public:
+  public:
     explicit RuleComponent(std::shared_ptr<const OwnerRules> rules);
 
     // The strips of the room; each type registers the ones it has as scene-set fields.
@@ -55,7 +55,7 @@ public:
     void setObjectField(std::size_t place, engine::Object* object) { objects_.at(place) = object; }
     engine::Object* objectField(std::size_t place) const { return objects_.at(place); }
 
-protected:
+  protected:
     const OwnerRules& rules() const { return *rules_; }
     // The host for one call into the program (a handler, a dial step, an answer).
     RuleHost& hostForCall() {
@@ -63,7 +63,7 @@ protected:
         return host_;
     }
 
-private:
+  private:
     class Host final : public RuleHost {
       public:
         explicit Host(RuleComponent& self) : self_(self) {}

@@ -9,38 +9,38 @@
 namespace room {
 
 class TimedSequence : public RuleComponent {
-public:
+  public:
     using RuleComponent::RuleComponent;
 };
 
 // One type per sequence, so that the scene names each one. BraskAmime1's start does nothing:
 // the rule file has no Start row for it.
 class BraskAmime1 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 class BraskAnime2 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 class BraskAnime3 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 class BraskAnime4 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 class BraskAnime5 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 class BraskAnime6 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 class BraskAnime7 final : public TimedSequence {
-public:
+  public:
     using TimedSequence::TimedSequence;
 };
 

@@ -12,7 +12,8 @@ void Example::onStart() {
     table_ = engine::CountryTable::load(engine::defaultCountryTablePath());
     std::vector<engine::Dropdown::Option> options;
     options.reserve(table_.size());
-    for (const auto& country : table_.entries()) options.push_back({country.name, country.flagPicture});
+    for (const auto& country : table_.entries())
+        options.push_back({country.name, country.flagPicture});
     list.addOptions(std::move(options)); // the scene leaves the value at 0: " Andorra"
     OnCountriesListChange(0);
 }

@@ -14,7 +14,7 @@ class Text;
 namespace game {
 
 class Example : public engine::Component {
-public:
+  public:
     engine::Image* Flag = nullptr;
     engine::Text* CountryName = nullptr;
     engine::Dropdown* CountryList = nullptr; // its caption is the consent check's KUNI
@@ -23,7 +23,7 @@ public:
     // flagIndex is a position in the country table.
     void OnCountriesListChange(int flagIndex);
 
-private:
+  private:
     engine::CountryTable table_;
 };
 

@@ -10,7 +10,7 @@ class Object;
 namespace game {
 
 class Daiarogu : public engine::Component {
-public:
+  public:
     engine::Object* End1 = nullptr;
 
     void onUpdate() override;

@@ -13,7 +13,8 @@ namespace game {
 void gdprSystem::Selectbutton() {
     auto& rt = runtime();
     const std::string& country = engine::require(KUNI, rt, "").text;
-    const bool listed = std::find(kNoticeCountries.begin(), kNoticeCountries.end(), country) != kNoticeCountries.end();
+    const bool listed =
+        std::find(kNoticeCountries.begin(), kNoticeCountries.end(), country) != kNoticeCountries.end();
     if (!listed) {
         engine::require(TANK, rt, "").setActive(true);
         GdManager::Get(rt).set(0, true);
@@ -35,14 +36,24 @@ void gdprSystem::YesButton() {
     fadeTo(rt, "title", 3);
 }
 
-void gdprSystem::NoButton() { engine::require(APPEND, runtime(), "").setActive(true); }
+void gdprSystem::NoButton() {
+    engine::require(APPEND, runtime(), "").setActive(true);
+}
 
-void gdprSystem::AppYes() { runtime().device().quit(); }
+void gdprSystem::AppYes() {
+    runtime().device().quit();
+}
 
-void gdprSystem::AppNo() { engine::require(APPEND, runtime(), "").setActive(false); }
+void gdprSystem::AppNo() {
+    engine::require(APPEND, runtime(), "").setActive(false);
+}
 
-void gdprSystem::PrivacyPolicyPUSH() { openPrivacyPolicy(runtime()); }
+void gdprSystem::PrivacyPolicyPUSH() {
+    openPrivacyPolicy(runtime());
+}
 
-void gdprSystem::Save() { saveConsent(runtime()); }
+void gdprSystem::Save() {
+    saveConsent(runtime());
+}
 
 } // namespace game

@@ -7,16 +7,28 @@
 
 namespace game {
 
-void MoveEnd::onStart() { runtime().destroy(engine::require(Cover1, runtime(), ""), 6); }
+void MoveEnd::onStart() {
+    runtime().destroy(engine::require(Cover1, runtime(), ""), 6);
+}
 
-void MoveEnd::onUpdate() { checkConnectivity(runtime(), NetworkWindow); }
+void MoveEnd::onUpdate() {
+    checkConnectivity(runtime(), NetworkWindow);
+}
 
-void MoveEnd::OnFollow() { runtime().device().openUrl(settings::TwitterAccountUrl); }
+void MoveEnd::OnFollow() {
+    runtime().device().openUrl(settings::TwitterAccountUrl);
+}
 
-void MoveEnd::OnReview() { runtime().device().openUrl(settings::AppStorePageUrl); }
+void MoveEnd::OnReview() {
+    runtime().device().openUrl(settings::AppStorePageUrl);
+}
 
-void MoveEnd::GamesApp() { runtime().device().openUrl(settings::DeveloperStorePageUrl); }
+void MoveEnd::GamesApp() {
+    runtime().device().openUrl(settings::DeveloperStorePageUrl);
+}
 
-void MoveEnd::OnTitle() { fadeTo(runtime(), "title", 3); }
+void MoveEnd::OnTitle() {
+    fadeTo(runtime(), "title", 3);
+}
 
 } // namespace game

@@ -11,7 +11,7 @@ class Object;
 namespace game {
 
 class MoveEnd : public engine::Component {
-public:
+  public:
     engine::Object* Cover1 = nullptr; // removed 6 s after the scene starts
     engine::Object* NetworkWindow = nullptr;
 

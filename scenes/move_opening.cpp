@@ -6,9 +6,13 @@
 
 namespace game {
 
-void MoveOpening::onStart() { engine::require(NetworkWindow, runtime(), "").setActive(false); }
+void MoveOpening::onStart() {
+    engine::require(NetworkWindow, runtime(), "").setActive(false);
+}
 
-void MoveOpening::onUpdate() { checkConnectivity(runtime(), NetworkWindow); }
+void MoveOpening::onUpdate() {
+    checkConnectivity(runtime(), NetworkWindow);
+}
 
 void MoveOpening::StartScene() {
     fadeTo(runtime(), "room1", 1.5f);

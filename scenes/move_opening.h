@@ -10,7 +10,7 @@ class Object;
 namespace game {
 
 class MoveOpening : public engine::Component {
-public:
+  public:
     engine::Object* NetworkWindow = nullptr;
 
     void onStart() override;

@@ -16,7 +16,9 @@ void MovesTitle::onStart() {
     rt.destroy(engine::require(NowLoding1, rt, ""), 9);
 }
 
-void MovesTitle::onUpdate() { checkConnectivity(runtime(), NetworkWindow); }
+void MovesTitle::onUpdate() {
+    checkConnectivity(runtime(), NetworkWindow);
+}
 
 // The reset happens at once; the next scene loads only after the fade-out, so it starts on
 // cleared flags. The controller goes right after its request, so a second tap does nothing.
@@ -29,9 +31,13 @@ void MovesTitle::startNewGame(const char* scene) {
     destroySelf();
 }
 
-void MovesTitle::NewScene() { startNewGame("room1"); }
+void MovesTitle::NewScene() {
+    startNewGame("room1");
+}
 
-void MovesTitle::NewSceneWithOpening() { startNewGame("opening"); }
+void MovesTitle::NewSceneWithOpening() {
+    startNewGame("opening");
+}
 
 void MovesTitle::LoadScene() {
     auto& rt = runtime();
@@ -43,8 +49,12 @@ void MovesTitle::LoadScene() {
     destroySelf();
 }
 
-void MovesTitle::Load() { loadGameFlags(runtime()); }
+void MovesTitle::Load() {
+    loadGameFlags(runtime());
+}
 
-void MovesTitle::PrivacyPolicyPUSH() { openPrivacyPolicy(runtime()); }
+void MovesTitle::PrivacyPolicyPUSH() {
+    openPrivacyPolicy(runtime());
+}
 
 } // namespace game

@@ -11,7 +11,7 @@ class Object;
 namespace game {
 
 class MovesTitle : public engine::Component {
-public:
+  public:
     engine::Object* NetworkWindow = nullptr;
     engine::Object* NowLoding1 = nullptr; // removed 9 s after the title starts
 
@@ -25,7 +25,7 @@ public:
     void Load();
     void PrivacyPolicyPUSH();
 
-private:
+  private:
     void startNewGame(const char* scene);
 };
 

@@ -11,6 +11,8 @@ void splashMove::onStart() {
     invoke("Go1", 2);
 }
 
-void splashMove::Go1() { fadeTo(runtime(), consent(runtime(), 0) ? "title" : "gdpr", 0); }
+void splashMove::Go1() {
+    fadeTo(runtime(), consent(runtime(), 0) ? "title" : "gdpr", 0);
+}
 
 } // namespace game

@@ -7,7 +7,7 @@
 namespace game {
 
 class splashMove : public engine::Component {
-public:
+  public:
     void onStart() override;
     void Go1();
 };

@@ -6,13 +6,17 @@
 
 namespace game {
 
-void TitleDaiarogu::TitleBotton() { runtime().tween(engine::require(Title1, runtime(), ""), {0, 0, 0}, 0); }
+void TitleDaiarogu::TitleBotton() {
+    runtime().tween(engine::require(Title1, runtime(), ""), {0, 0, 0}, 0);
+}
 
 void TitleDaiarogu::PushYesBot() {
     fadeTo(runtime(), "title", 2);
     hideBothBanners(runtime());
 }
 
-void TitleDaiarogu::PushNoBot() { runtime().tween(engine::require(Title1, runtime(), ""), {6500, 0, 0}, 0); }
+void TitleDaiarogu::PushNoBot() {
+    runtime().tween(engine::require(Title1, runtime(), ""), {6500, 0, 0}, 0);
+}
 
 } // namespace game

@@ -11,7 +11,7 @@ class Object;
 namespace game {
 
 class TitleDaiarogu : public engine::Component {
-public:
+  public:
     engine::Object* Title1 = nullptr;
 
     void TitleBotton();

@@ -37,7 +37,7 @@ install_packages() {
   fi
 }
 
-jobs="$(nproc)"
+jobs="${ESCAPE_JOBS:-$(nproc)}"
 
 build() { # dir, extra cmake args...
   local dir="$1"; shift

@@ -7,7 +7,7 @@
 namespace game {
 
 class load_icon : public engine::Component {
-public:
+  public:
     float rotateAngle = 0; // degrees, never wrapped
     int rotateSpeed = 80;  // degrees per second
 

@@ -31,7 +31,9 @@ void MovesWindow::slide(engine::Object* window, float x, float seconds) {
     runtime().tween(engine::require(window, runtime(), ""), {x, 0, 0}, seconds);
 }
 
-void MovesWindow::hideNotice() { engine::require(seikou, runtime(), "").setActive(false); }
+void MovesWindow::hideNotice() {
+    engine::require(seikou, runtime(), "").setActive(false);
+}
 
 void MovesWindow::onStart() {
     engine::require(NetworkWindow, runtime(), "").setActive(false);
@@ -40,7 +42,9 @@ void MovesWindow::onStart() {
     if (!flag(runtime(), kStoryClosed)) slide(storywindow, 0, 0);
 }
 
-void MovesWindow::onUpdate() { checkConnectivity(runtime(), NetworkWindow); }
+void MovesWindow::onUpdate() {
+    checkConnectivity(runtime(), NetworkWindow);
+}
 
 void MovesWindow::CloseStory() {
     setFlag(runtime(), kStoryClosed, true);
@@ -98,14 +102,24 @@ void MovesWindow::Save() {
     engine::require(seikou, runtime(), "").setActive(true);
 }
 
-void MovesWindow::OnBBSgoto() { runtime().device().openUrl(settings::HintForumUrl); }
+void MovesWindow::OnBBSgoto() {
+    runtime().device().openUrl(settings::HintForumUrl);
+}
 
-void MovesWindow::FollowTwitter() { runtime().device().openUrl(settings::TwitterAccountUrl); }
+void MovesWindow::FollowTwitter() {
+    runtime().device().openUrl(settings::TwitterAccountUrl);
+}
 
-void MovesWindow::FollowFacebook() { runtime().device().openUrl(settings::FacebookPageUrl); }
+void MovesWindow::FollowFacebook() {
+    runtime().device().openUrl(settings::FacebookPageUrl);
+}
 
-void MovesWindow::HintYoutube() { runtime().device().openUrl(settings::HintVideoUrl); }
+void MovesWindow::HintYoutube() {
+    runtime().device().openUrl(settings::HintVideoUrl);
+}
 
-void MovesWindow::GamesApp() { runtime().device().openUrl(settings::DeveloperStorePageUrl); }
+void MovesWindow::GamesApp() {
+    runtime().device().openUrl(settings::DeveloperStorePageUrl);
+}
 
 } // namespace game

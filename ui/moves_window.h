@@ -12,7 +12,7 @@ class Object;
 namespace game {
 
 class MovesWindow : public engine::Component {
-public:
+  public:
     engine::Object* storywindow = nullptr;
     engine::Object* seikou = nullptr; // the save notice
     engine::Object* Howto = nullptr;
@@ -40,7 +40,7 @@ public:
     void HintYoutube();
     void GamesApp();
 
-private:
+  private:
     void slide(engine::Object* window, float x, float seconds);
     void hideNotice();
 };

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void NowNetwork::onStart() { nextTime = static_cast<float>(runtime().time()); }
+void NowNetwork::onStart() {
+    nextTime = static_cast<float>(runtime().time());
+}
 
 void NowNetwork::onUpdate() {
     auto& rt = runtime();

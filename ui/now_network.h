@@ -12,14 +12,14 @@ class Image;
 namespace game {
 
 class NowNetwork : public engine::Component {
-public:
+  public:
     float nextTime = 0;
     float interval = 1;
 
     void onStart() override;
     void onUpdate() override;
 
-private:
+  private:
     engine::Image* on1_ = nullptr; // found on the first toggle; lives as long as the scene
 };
 

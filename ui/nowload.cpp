@@ -4,7 +4,9 @@
 
 namespace game {
 
-void nowload::onStart() { loadingImg = runtime().find("NowLoading"); }
+void nowload::onStart() {
+    loadingImg = runtime().find("NowLoading");
+}
 
 void nowload::onUpdate() {
     time += runtime().deltaTime();

@@ -10,7 +10,7 @@ class Object;
 namespace game {
 
 class nowload : public engine::Component {
-public:
+  public:
     engine::Object* loadingImg = nullptr; // found by name when the component starts
     float Del_time = 0;
     float time = 0;

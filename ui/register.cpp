@@ -34,7 +34,9 @@ void registerUi(engine::Registry& r) {
         .op("HintYoutube", &MovesWindow::HintYoutube)
         .op("GamesApp", &MovesWindow::GamesApp);
 
-    r.add<NowNetwork>("NowNetwork").field("nextTime", &NowNetwork::nextTime).field("interval", &NowNetwork::interval);
+    r.add<NowNetwork>("NowNetwork")
+        .field("nextTime", &NowNetwork::nextTime)
+        .field("interval", &NowNetwork::interval);
     r.add<load_icon>("load_icon")
         .field("rotateAngle", &load_icon::rotateAngle)
         .field("rotateSpeed", &load_icon::rotateSpeed);

@@ -7,7 +7,7 @@
 namespace game {
 
 class SysInfo : public engine::Component {
-public:
+  public:
     void onStart() override;
 };
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class TextLocalizer : public engine::Component {
-public:
+  public:
     std::string JapaneseText;
     int JapaneseFontSize = 0;
     std::string koreanText;

@@ -25,14 +25,16 @@ struct BadLine {
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
 double number(const std::string& s) {
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) throw BadLine{"'" + s + "' is not a number"};
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        throw BadLine{"'" + s + "' is not a number"};
     return v;
 }
 
@@ -66,7 +68,8 @@ void step(engine::Runtime& rt, const FrameHook& afterFrame) {
 }
 
 void runFrames(engine::Runtime& rt, long n, const FrameHook& afterFrame) {
-    for (long i = 0; i < n && !rt.device().quitRequested(); ++i) step(rt, afterFrame);
+    for (long i = 0; i < n && !rt.device().quitRequested(); ++i)
+        step(rt, afterFrame);
 }
 
 void writeFlags(engine::Runtime& rt, const std::string& set, const std::vector<std::string>& w) {
@@ -112,8 +115,11 @@ void dump(engine::Runtime& rt, const std::vector<std::string>& w, std::ostream& 
     for (std::size_t i = 1; i < w.size(); ++i) {
         auto& o = object(rt, w[i]);
         auto p = o.localPosition();
-        objects[w[i]] = {{"active", o.activeSelf()}, {"visible", o.activeInHierarchy()},
-                         {"x", num(p.x)}, {"y", num(p.y)}, {"z", num(p.z)}};
+        objects[w[i]] = {{"active", o.activeSelf()},
+                         {"visible", o.activeInHierarchy()},
+                         {"x", num(p.x)},
+                         {"y", num(p.y)},
+                         {"z", num(p.z)}};
     }
     j["objects"] = objects;
     out << "state " << j.dump() << '\n';
@@ -130,7 +136,8 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out, co
             throw BadLine{e.what()};
         }
     } else if (c == "tap") {
-        if (w.size() == 3 && !w[1].empty() && (std::isdigit(static_cast<unsigned char>(w[1][0])) || w[1][0] == '-'))
+        if (w.size() == 3 && !w[1].empty() &&
+            (std::isdigit(static_cast<unsigned char>(w[1][0])) || w[1][0] == '-'))
             rt.tapAt({static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))});
         else {
             need(w, 2, "tap NAME | tap X Y");
@@ -150,7 +157,8 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out, co
         auto* d = object(rt, w[1]).get<engine::Dropdown>();
         if (!d) throw BadLine{"object '" + w[1] + "' has no dropdown"};
         int i = whole(w[2]);
-        if (i >= static_cast<int>(d->options().size())) throw BadLine{"dropdown '" + w[1] + "' has no option " + w[2]};
+        if (i >= static_cast<int>(d->options().size()))
+            throw BadLine{"dropdown '" + w[1] + "' has no option " + w[2]};
         if (d->object().activeInHierarchy()) d->select(i);
     } else if (c == "frames") {
         need(w, 2, "frames N");
@@ -158,7 +166,8 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out, co
     } else if (c == "wait") {
         need(w, 2, "wait SECONDS");
         double until = rt.time() + number(w[1]);
-        while (rt.time() < until - 1e-7 && !rt.device().quitRequested()) step(rt, afterFrame);
+        while (rt.time() < until - 1e-7 && !rt.device().quitRequested())
+            step(rt, afterFrame);
     } else if (c == "flag") {
         writeFlags(rt, "flags", w);
     } else if (c == "consent") {
@@ -191,7 +200,8 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out, co
         else if (w.size() == 3 && w[1] == "video2")
             sim->videoBReady = onOff(w[2]);
         else
-            throw BadLine{"usage: ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss"};
+            throw BadLine{
+                "usage: ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss"};
     } else if (c == "dump") {
         dump(rt, w, out);
     } else {
@@ -212,14 +222,21 @@ ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::os
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value) {
     auto& d = rt.device();
     if (key == "net") {
-        if (value == "none") d.reachability = engine::Reachability::None;
-        else if (value == "mobile") d.reachability = engine::Reachability::MobileData;
-        else if (value == "local") d.reachability = engine::Reachability::LocalNetwork;
-        else return false;
+        if (value == "none")
+            d.reachability = engine::Reachability::None;
+        else if (value == "mobile")
+            d.reachability = engine::Reachability::MobileData;
+        else if (value == "local")
+            d.reachability = engine::Reachability::LocalNetwork;
+        else
+            return false;
     } else if (key == "platform") {
-        if (value == "android") d.android = true;
-        else if (value == "desktop") d.android = false;
-        else return false;
+        if (value == "android")
+            d.android = true;
+        else if (value == "desktop")
+            d.android = false;
+        else
+            return false;
     } else if (key == "language") {
         if (value.empty()) return false;
         d.language = value;
@@ -231,7 +248,8 @@ bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::
     return true;
 }
 
-ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name) {
+ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out,
+                       const std::string& name) {
     return runScript(rt, script, out, name, {});
 }
 
@@ -241,7 +259,8 @@ ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& 
     int n = 0;
     while (std::getline(script, line)) {
         ++n;
-        if (auto hash = line.find('#'); hash != std::string::npos && line.rfind("model", 0) != 0) line.erase(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos && line.rfind("model", 0) != 0)
+            line.erase(hash);
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {

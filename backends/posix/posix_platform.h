@@ -10,7 +10,7 @@
 namespace backends {
 
 class PosixPrefsFile : public engine::PrefsFile {
-public:
+  public:
     explicit PosixPrefsFile(std::string path) : path_(std::move(path)) {}
     std::string describe() const override { return path_; }
     std::optional<std::string> read() override;
@@ -23,7 +23,7 @@ public:
     // simulates a crash at that point.
     std::function<void(const char* step)> onStep;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -20,7 +20,9 @@ engine::Rect Letterbox::toWindow(engine::Rect r) const {
     return {area_.x + r.x * scale_, area_.y + r.y * scale_, r.w * scale_, r.h * scale_};
 }
 
-engine::Vec2 Letterbox::toWindow(engine::Vec2 p) const { return {area_.x + p.x * scale_, area_.y + p.y * scale_}; }
+engine::Vec2 Letterbox::toWindow(engine::Vec2 p) const {
+    return {area_.x + p.x * scale_, area_.y + p.y * scale_};
+}
 
 engine::Vec2 Letterbox::toCanvas(engine::Vec2 p) const {
     if (scale_ <= 0) return {};

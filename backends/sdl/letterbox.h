@@ -9,7 +9,7 @@
 namespace backends {
 
 class Letterbox {
-public:
+  public:
     Letterbox() = default;
     Letterbox(engine::Vec2 canvas, engine::Vec2 window);
 
@@ -26,7 +26,7 @@ public:
     // The canvas point under a window point; nothing in the bars.
     std::optional<engine::Vec2> canvasPointAt(engine::Vec2 windowPoint) const;
 
-private:
+  private:
     engine::Vec2 canvas_{1, 1}, window_{1, 1};
     float scale_ = 1;
     engine::Rect area_{0, 0, 1, 1};

@@ -9,8 +9,8 @@
 namespace backends {
 
 namespace {
-constexpr float kMargin = 40;       // kept free between the list and the canvas edge
-constexpr float kMinRow = 90;       // a row a finger can hit
+constexpr float kMargin = 40; // kept free between the list and the canvas edge
+constexpr float kMinRow = 90; // a row a finger can hit
 constexpr float kMaxRow = 160;
 constexpr float kMinWidth = 480;
 } // namespace

@@ -15,7 +15,7 @@ namespace backends {
 // The open option list of one dropdown: where it lies, how far it is scrolled, which option
 // a point falls on.
 class OptionList {
-public:
+  public:
     // Opens below the dropdown (above it when there is more room there), scrolled so that the
     // chosen option shows.
     void open(engine::Dropdown& dropdown, engine::Vec2 canvasSize);
@@ -37,7 +37,7 @@ public:
     int lastVisible() const;
     std::optional<int> optionAt(engine::Vec2 canvasPoint) const;
 
-private:
+  private:
     engine::Dropdown* dropdown_ = nullptr;
     engine::Rect area_;
     float rowHeight_ = 0;
@@ -49,9 +49,15 @@ private:
 // Where the simulated network's pieces sit on the canvas.
 namespace ad_layout {
 constexpr float kBannerHeight = 150; // a phone's smart banner, in canvas pixels
-inline engine::Rect topBanner(engine::Vec2 canvas) { return {0, 0, canvas.x, kBannerHeight}; }
-inline engine::Rect bottomBanner(engine::Vec2 canvas) { return {0, canvas.y - kBannerHeight, canvas.x, kBannerHeight}; }
-inline engine::Rect closeButton(engine::Vec2 canvas) { return {canvas.x - 170, 50, 120, 120}; }
+inline engine::Rect topBanner(engine::Vec2 canvas) {
+    return {0, 0, canvas.x, kBannerHeight};
+}
+inline engine::Rect bottomBanner(engine::Vec2 canvas) {
+    return {0, canvas.y - kBannerHeight, canvas.x, kBannerHeight};
+}
+inline engine::Rect closeButton(engine::Vec2 canvas) {
+    return {canvas.x - 170, 50, 120, 120};
+}
 } // namespace ad_layout
 
 } // namespace backends

@@ -22,14 +22,18 @@ const engine::Color kBlack{0, 0, 0, 1};
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kPlaceholderEdge{1, 0, 1, 1}; // loud on purpose: art still to come
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 void tint(SDL_Texture* t, engine::Color c) {
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(t, byte(c.a));
 }
 
-SDL_FRect toSdl(const engine::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_FRect toSdl(const engine::Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
 
 bool intersects(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -67,7 +71,8 @@ TexturePtr solidTexture(SDL_Renderer* r, int size, bool disk) {
 
 std::size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
     std::size_t h = std::hash<std::string_view>{}(k.text);
-    for (int v : {k.px, k.wrap, k.align}) h = h * 1000003u ^ static_cast<std::size_t>(v);
+    for (int v : {k.px, k.wrap, k.align})
+        h = h * 1000003u ^ static_cast<std::size_t>(v);
     return h;
 }
 
@@ -82,7 +87,8 @@ Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string font
 }
 
 Renderer::~Renderer() {
-    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [px, f] : fonts_)
+        TTF_CloseFont(f);
 }
 
 // ---------------------------------------------------------------- frame
@@ -94,7 +100,8 @@ Renderer::Seen Renderer::draw(const Letterbox& box, const Watch& watch) {
     seen_ = {};
     checkLanguage();
     if (box_.scale() != fontScale_) { // texts are rasterised at window size, so new sizes
-        for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+        for (auto& [px, f] : fonts_)
+            TTF_CloseFont(f);
         fonts_.clear();
         fontScale_ = box_.scale();
     }
@@ -131,7 +138,9 @@ void Renderer::drawObject(engine::Object& o) {
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
         if (auto* t = dynamic_cast<engine::Text*>(c.get())) {
-            Align align = t->align == "left" ? Align::Left : t->align == "right" ? Align::Right : Align::Center;
+            Align align = t->align == "left"    ? Align::Left
+                          : t->align == "right" ? Align::Right
+                                                : Align::Center;
             // A text without a rectangle centres on its object's position, unwrapped.
             if (visible(r, 0) || (r.w <= 0 && r.h <= 0)) text(t->text, t->fontSize, t->color, r, align);
         } else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) {
@@ -204,11 +213,12 @@ void Renderer::drawDropdown(const engine::Dropdown& d, const engine::Rect& r) {
     auto& options = d.options();
     if (!d.caption && !options.empty()) { // a caption-less dropdown still says what is chosen
         auto& chosen = options[static_cast<std::size_t>(std::clamp(d.value(), 0, int(options.size()) - 1))];
-        text(chosen.text, static_cast<int>(r.h * 0.45f), kBlack, {r.x + r.h * 0.3f, r.y, r.w - r.h * 1.3f, r.h},
-             Align::Left, VAlign::Middle, false);
+        text(chosen.text, static_cast<int>(r.h * 0.45f), kBlack,
+             {r.x + r.h * 0.3f, r.y, r.w - r.h * 1.3f, r.h}, Align::Left, VAlign::Middle, false);
     }
-    text("\xE2\x96\xBC", static_cast<int>(r.h * 0.35f), {0.2f, 0.2f, 0.2f, 1}, {r.x + r.w - r.h, r.y, r.h * 0.8f, r.h},
-         Align::Center, VAlign::Middle, false); // U+25BC, the "opens a list" arrow
+    text("\xE2\x96\xBC", static_cast<int>(r.h * 0.35f), {0.2f, 0.2f, 0.2f, 1},
+         {r.x + r.w - r.h, r.y, r.h * 0.8f, r.h}, Align::Center, VAlign::Middle,
+         false); // U+25BC, the "opens a list" arrow
 }
 
 void Renderer::drawOptionList(const OptionList& list) {
@@ -222,7 +232,8 @@ void Renderer::drawOptionList(const OptionList& list) {
     float x0 = std::max(wa.x, ca.x), y0 = std::max(wa.y, ca.y);
     float x1 = std::min(wa.x + wa.w, ca.x + ca.w), y1 = std::min(wa.y + wa.h, ca.y + ca.h);
     SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                  std::max(0, static_cast<int>(std::lround(x1 - x0))), std::max(0, static_cast<int>(std::lround(y1 - y0)))};
+                  std::max(0, static_cast<int>(std::lround(x1 - x0))),
+                  std::max(0, static_cast<int>(std::lround(y1 - y0)))};
     SDL_Rect outer;
     SDL_RenderGetClipRect(r_, &outer);
     SDL_RenderSetClipRect(r_, &clip);
@@ -283,7 +294,8 @@ void Renderer::drawAds() {
 
     fill({0, 0, canvas.x, canvas.y}, {0.08f, 0.08f, 0.12f, 1});
     text("Advertisement", 96, kWhite, {0, canvas.y * 0.36f, canvas.x, 160}, Align::Center);
-    text(ads_.fullScreen, 52, {0.75f, 0.75f, 0.8f, 1}, {80, canvas.y * 0.36f + 180, canvas.x - 160, 240}, Align::Center);
+    text(ads_.fullScreen, 52, {0.75f, 0.75f, 0.8f, 1}, {80, canvas.y * 0.36f + 180, canvas.x - 160, 240},
+         Align::Center);
     engine::Rect close = ad_layout::closeButton(canvas);
     blit(disk_.get(), close, {0.9f, 0.9f, 0.9f, 1});
     text("\xC3\x97", 96, kBlack, close, Align::Center, VAlign::Middle, false); // U+00D7
@@ -301,7 +313,9 @@ void Renderer::blit(SDL_Texture* t, const engine::Rect& r, engine::Color c, floa
         SDL_RenderCopyExF(r_, t, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
 }
 
-void Renderer::fill(const engine::Rect& r, engine::Color c, float degrees) { blit(white_.get(), r, c, degrees); }
+void Renderer::fill(const engine::Rect& r, engine::Color c, float degrees) {
+    blit(white_.get(), r, c, degrees);
+}
 
 void Renderer::frame(const engine::Rect& r, float t, engine::Color c) {
     fill({r.x, r.y, r.w, t}, c);
@@ -319,7 +333,9 @@ void Renderer::text(std::string_view s, int fontSize, engine::Color c, const eng
     TextImage* img = textImage(s, px, wrapPx, align);
     if (!img || !img->texture) return;
     engine::Rect wr = box_.toWindow(r);
-    float x = align == Align::Left ? wr.x : align == Align::Right ? wr.x + wr.w - img->w : wr.x + (wr.w - img->w) / 2;
+    float x = align == Align::Left    ? wr.x
+              : align == Align::Right ? wr.x + wr.w - img->w
+                                      : wr.x + (wr.w - img->w) / 2;
     float y = valign == VAlign::Top ? wr.y : wr.y + (wr.h - img->h) / 2;
     // Whole pixels keep the glyphs as sharp as they were rasterised.
     SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(img->w), static_cast<float>(img->h)};
@@ -382,7 +398,7 @@ Renderer::TextImage* Renderer::textImage(std::string_view s, int px, int wrap, A
     img.lastUsed = frame_;
     // White glyphs, tinted when drawn: one image serves every colour of the same text.
     if (SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, str.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(wrap))) {
+                                                           static_cast<Uint32>(wrap))) {
         img.texture.reset(SDL_CreateTextureFromSurface(r_, surf));
         img.w = surf->w;
         img.h = surf->h;
@@ -404,7 +420,8 @@ SDL_Texture* Renderer::guiTexture(const engine::Texture& t) {
     GuiImage& g = it != gui_.end() ? it->second : gui_[&t];
     g.lastUsed = frame_;
     if (!g.texture || g.w != t.width() || g.h != t.height()) {
-        g.texture.reset(SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC, t.width(), t.height()));
+        g.texture.reset(
+            SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC, t.width(), t.height()));
         g.w = t.width();
         g.h = t.height();
         if (!g.texture) return nullptr;
@@ -423,7 +440,8 @@ void Renderer::checkLanguage() {
     long face = faceFor(language_);
     if (face == faceIndex_ && !fonts_.empty()) return;
     faceIndex_ = face;
-    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [px, f] : fonts_)
+        TTF_CloseFont(f);
     fonts_.clear();
     texts_.clear();
 }
@@ -433,10 +451,12 @@ void Renderer::evict() {
     if (pictureBytes_ > kPictureBudget)
         std::erase_if(pictures_, [&](auto& entry) {
             if (!entry.second.texture || !stale(entry.second.lastUsed)) return false;
-            pictureBytes_ -= static_cast<std::size_t>(entry.second.w) * static_cast<std::size_t>(entry.second.h) * 4;
+            pictureBytes_ -=
+                static_cast<std::size_t>(entry.second.w) * static_cast<std::size_t>(entry.second.h) * 4;
             return true;
         });
-    if (texts_.size() > kTextBudget) std::erase_if(texts_, [&](auto& entry) { return stale(entry.second.lastUsed); });
+    if (texts_.size() > kTextBudget)
+        std::erase_if(texts_, [&](auto& entry) { return stale(entry.second.lastUsed); });
     // An entry is keyed by a texture's address, which a later texture may reuse.
     std::erase_if(gui_, [&](auto& entry) { return stale(entry.second.lastUsed); });
 }

@@ -40,7 +40,7 @@ struct SdlTextureFree {
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureFree>;
 
 class Renderer {
-public:
+  public:
     Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -59,7 +59,7 @@ public:
     bool fontLoaded() const { return fontOk_; }
     std::size_t cachedTexts() const { return texts_.size(); }
 
-private:
+  private:
     enum class Align { Left, Center, Right };
     enum class VAlign { Top, Middle };
 
@@ -79,7 +79,9 @@ private:
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(const TextKeyView& k) const;
-        std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.text, k.px, k.wrap, k.align}); }
+        std::size_t operator()(const TextKey& k) const {
+            return (*this)(TextKeyView{k.text, k.px, k.wrap, k.align});
+        }
     };
     struct TextEq {
         using is_transparent = void;

@@ -25,7 +25,9 @@ namespace {
 constexpr float kDragSlop = 12; // canvas pixels a press may wander and still be a tap
 constexpr int kWheelRows = 3;   // rows one wheel notch scrolls
 
-std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string sdlError(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
 
 } // namespace
 
@@ -67,21 +69,26 @@ struct SdlApp::Impl {
     void handle(const SDL_Event& e, bool playerInput);
     void draw();
 
-    engine::SimulatedAdNetwork* simulatedAds() { return dynamic_cast<engine::SimulatedAdNetwork*>(&rt.ads()); }
+    engine::SimulatedAdNetwork* simulatedAds() {
+        return dynamic_cast<engine::SimulatedAdNetwork*>(&rt.ads());
+    }
     void press(engine::Vec2 windowPoint);
     void move(engine::Vec2 windowPoint);
     void release(engine::Vec2 windowPoint);
     void wheel(float notches);
     void applyDrag();
 
-    engine::Vec2 mousePoint(int x, int y) const { return {static_cast<float>(x) * pointScale.x, static_cast<float>(y) * pointScale.y}; }
+    engine::Vec2 mousePoint(int x, int y) const {
+        return {static_cast<float>(x) * pointScale.x, static_cast<float>(y) * pointScale.y};
+    }
     engine::Vec2 fingerPoint(float x, float y) const { return {x * box.window().x, y * box.window().y}; }
     Uint32 windowId() const { return SDL_GetWindowID(window); }
 };
 
 void SdlApp::Impl::open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError(sdlError("cannot start the video system"));
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw SdlError(sdlError("cannot start the video system"));
     sdlUp = true;
     imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (TTF_Init() != 0) throw SdlError(sdlError("cannot start the font system"));
@@ -158,7 +165,8 @@ void SdlApp::Impl::setFullscreen(bool on) {
 
 bool SdlApp::Impl::pump(bool playerInput) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, playerInput);
+    while (SDL_PollEvent(&e))
+        handle(e, playerInput);
     applyDrag();
     updateSize();
     return !closed;
@@ -166,7 +174,9 @@ bool SdlApp::Impl::pump(bool playerInput) {
 
 void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
     switch (e.type) {
-    case SDL_QUIT: closed = true; break;
+    case SDL_QUIT:
+        closed = true;
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
@@ -184,7 +194,8 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
         if (!playerInput) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+            e.key.keysym.sym == SDLK_AC_BACK)
             if (rt.device().android) rt.queueBackKey(); // desktop apps have no back key
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -194,10 +205,13 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
         press(mousePoint(e.button.x, e.button.y));
         break;
     case SDL_MOUSEMOTION:
-        if (playerInput && mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) move(mousePoint(e.motion.x, e.motion.y));
+        if (playerInput && mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+            move(mousePoint(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (!playerInput || !mouseDown || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (!playerInput || !mouseDown || e.button.which == SDL_TOUCH_MOUSEID ||
+            e.button.button != SDL_BUTTON_LEFT)
+            break;
         mouseDown = false;
         release(mousePoint(e.button.x, e.button.y));
         break;
@@ -212,14 +226,16 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
         press(fingerPoint(e.tfinger.x, e.tfinger.y));
         break;
     case SDL_FINGERMOTION:
-        if (playerInput && fingerDown && e.tfinger.fingerId == finger) move(fingerPoint(e.tfinger.x, e.tfinger.y));
+        if (playerInput && fingerDown && e.tfinger.fingerId == finger)
+            move(fingerPoint(e.tfinger.x, e.tfinger.y));
         break;
     case SDL_FINGERUP:
         if (!playerInput || !fingerDown || e.tfinger.fingerId != finger) break;
         fingerDown = false;
         release(fingerPoint(e.tfinger.x, e.tfinger.y));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -281,7 +297,8 @@ void SdlApp::Impl::move(engine::Vec2 at) {
         dragPending = true;
     }
     if (listPress) {
-        if (!listDragged && std::hypot(c.x - listPressAt.x, c.y - listPressAt.y) > kDragSlop) listDragged = true;
+        if (!listDragged && std::hypot(c.x - listPressAt.x, c.y - listPressAt.y) > kDragSlop)
+            listDragged = true;
         if (listDragged) list.scrollBy(listLast.y - c.y);
         listLast = c;
     }
@@ -336,7 +353,9 @@ SdlApp::SdlApp(engine::Runtime& rt, const SdlOptions& options) : impl_(std::make
 
 SdlApp::~SdlApp() = default;
 
-bool SdlApp::pumpEvents(bool playerInput) { return impl_->pump(playerInput); }
+bool SdlApp::pumpEvents(bool playerInput) {
+    return impl_->pump(playerInput);
+}
 
 bool SdlApp::step(bool playerInput) {
     if (!impl_->pump(playerInput) || impl_->rt.device().quitRequested()) return false;
@@ -345,7 +364,9 @@ bool SdlApp::step(bool playerInput) {
     return !impl_->rt.device().quitRequested();
 }
 
-void SdlApp::draw() { impl_->draw(); }
+void SdlApp::draw() {
+    impl_->draw();
+}
 
 void SdlApp::present() {
     impl_->draw();
@@ -358,7 +379,8 @@ Picture SdlApp::capture() {
     p.width = static_cast<int>(impl_->box.window().x);
     p.height = static_cast<int>(impl_->box.window().y);
     p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
-    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4) != 0)
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4) !=
+        0)
         return {};
     return p;
 }
@@ -370,7 +392,8 @@ void SdlApp::run() {
     double behind = 0;
     while (impl_->pump(true) && !rt.device().quitRequested()) {
         Uint64 now = SDL_GetPerformanceCounter();
-        behind = std::min(behind + static_cast<double>(now - last) / frequency, 0.25); // no catching up after a stall
+        behind = std::min(behind + static_cast<double>(now - last) / frequency,
+                          0.25); // no catching up after a stall
         last = now;
         const double step = rt.deltaTime();
         for (int n = 0; behind >= step && n < 8 && !rt.device().quitRequested(); ++n) {
@@ -382,9 +405,15 @@ void SdlApp::run() {
     }
 }
 
-const Letterbox& SdlApp::letterbox() const { return impl_->box; }
-bool SdlApp::fullscreen() const { return impl_->fullscreen(); }
-engine::Dropdown* SdlApp::openDropdown() const { return impl_->list.dropdown(); }
+const Letterbox& SdlApp::letterbox() const {
+    return impl_->box;
+}
+bool SdlApp::fullscreen() const {
+    return impl_->fullscreen();
+}
+engine::Dropdown* SdlApp::openDropdown() const {
+    return impl_->list.dropdown();
+}
 
 void SdlApp::resize(int width, int height) {
     SDL_SetWindowSize(impl_->window, width, height);
@@ -508,7 +537,8 @@ Picture loadPicture(const std::string& path) {
     p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < p.height; ++y) {
-        auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         std::copy(row, row + p.width * 4, p.rgba.begin() + static_cast<std::ptrdiff_t>(y) * p.width * 4);
     }
     SDL_UnlockSurface(rgba);
@@ -518,8 +548,8 @@ Picture loadPicture(const std::string& path) {
 
 bool savePng(const Picture& p, const std::string& path) {
     if (p.empty()) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width, p.height,
-                                                        32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
+                                                        p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
@@ -575,7 +605,8 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
 
     if (!o.screenshot.empty()) {
         if (!savePng(app->capture(), o.screenshot)) {
-            std::cerr << "escape-room: cannot write the screenshot " << o.screenshot << ": " << SDL_GetError() << "\n";
+            std::cerr << "escape-room: cannot write the screenshot " << o.screenshot << ": " << SDL_GetError()
+                      << "\n";
             return 1;
         }
         return 0;

@@ -32,7 +32,7 @@ struct SdlOptions {
 };
 
 class SdlError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -44,7 +44,8 @@ struct Picture {
         int r, g, b, a;
     };
     Pixel at(int x, int y) const {
-        auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        auto i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
     bool empty() const { return rgba.empty(); }
@@ -55,7 +56,7 @@ Picture loadPicture(const std::string& path);
 bool savePng(const Picture& picture, const std::string& path);
 
 class SdlApp {
-public:
+  public:
     // Opens the window (and the audio device, when there is one). Throws SdlError when no
     // window can be opened.
     SdlApp(engine::Runtime& rt, const SdlOptions& options);
@@ -92,13 +93,13 @@ public:
         postPress(at);
         postRelease(at);
     }
-    void postTouch(engine::Vec2 at); // one finger down and up
+    void postTouch(engine::Vec2 at);    // one finger down and up
     void postMinimised(bool minimised); // the desktop's "to the background" and back
-    void postWheel(float notches);   // positive: away from the player
+    void postWheel(float notches);      // positive: away from the player
     void postKey(Key key);
     void postClose();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

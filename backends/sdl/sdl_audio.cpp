@@ -15,10 +15,14 @@ constexpr int kOneShotGroup = 1;
 constexpr int kFirstOneShot = SdlAudio::kVoiceChannels;
 constexpr int kChannels = SdlAudio::kVoiceChannels + SdlAudio::kOneShotChannels;
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 } // namespace
 
-void SdlAudio::ChunkFree::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+void SdlAudio::ChunkFree::operator()(Mix_Chunk* c) const {
+    Mix_FreeChunk(c);
+}
 
 std::unique_ptr<SdlAudio> SdlAudio::open(const engine::Runtime& rt) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
@@ -94,9 +98,13 @@ void SdlAudio::setVolume(int voice, float volume) {
     if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
-int SdlAudio::playingChannels() const { return Mix_Playing(-1); }
+int SdlAudio::playingChannels() const {
+    return Mix_Playing(-1);
+}
 
-bool SdlAudio::voicePlaying(int voice) const { return channelOf(voice) >= 0; }
+bool SdlAudio::voicePlaying(int voice) const {
+    return channelOf(voice) >= 0;
+}
 
 float SdlAudio::voiceVolume(int voice) const {
     int ch = channelOf(voice);

@@ -19,7 +19,7 @@ class Runtime;
 namespace backends {
 
 class SdlAudio : public engine::AudioOut {
-public:
+  public:
     // Opens the default output device; empty when there is none, and the game stays silent.
     static std::unique_ptr<SdlAudio> open(const engine::Runtime& rt);
     ~SdlAudio() override;
@@ -39,7 +39,7 @@ public:
     static constexpr int kVoiceChannels = 16;
     static constexpr int kOneShotChannels = 32;
 
-private:
+  private:
     explicit SdlAudio(const engine::Runtime& rt);
     // The clip's samples, loaded on first use; null when no file holds it.
     Mix_Chunk* chunk(const std::string& clip);

@@ -14,7 +14,7 @@ const std::string kOpening = std::string("ad interstitial ") + settings::Opening
 const std::string kResume = std::string("ad interstitial ") + settings::ResumeInterstitialUnitId;
 
 class AdsTest : public ::testing::Test {
-protected:
+  protected:
     GameRuntime game{ESCAPE_TEST_DIR "/ads/scenes", 0.05f};
     engine::Runtime& rt = game.rt;
 
@@ -34,7 +34,7 @@ protected:
 // Every request follows consent flag 1: exactly one extra "npa=1" while it is set, none
 // while it is clear.
 class AdRequestFormTest : public AdsTest, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     bool npa() const { return GetParam(); }
     std::string request(const std::string& ad) const { return ad + (npa() ? " request npa=1" : " request"); }
 };
@@ -45,9 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Consent, AdRequestFormTest, ::testing::Bool(),
 TEST_P(AdRequestFormTest, BannersRequestWhenTheyStart) {
     start(npa());
     game.load("banners");
-    EXPECT_EQ(game.take(), (Lines{"load banners", "ad banner top create test-banner-top", request("ad banner top"),
-                                  "ad banner top loaded", "ad banner bottom create test-banner-bottom",
-                                  request("ad banner bottom"), "ad banner bottom loaded"}));
+    EXPECT_EQ(game.take(),
+              (Lines{"load banners", "ad banner top create test-banner-top", request("ad banner top"),
+                     "ad banner top loaded", "ad banner bottom create test-banner-bottom",
+                     request("ad banner bottom"), "ad banner bottom loaded"}));
     auto view = game.ads().view();
     EXPECT_TRUE(view.topBanner);
     EXPECT_TRUE(view.bottomBanner);
@@ -56,12 +57,14 @@ TEST_P(AdRequestFormTest, BannersRequestWhenTheyStart) {
 TEST_P(AdRequestFormTest, TheOpeningInterstitialRequestsAtCreationAndShowsAtEightSeconds) {
     start(npa());
     game.load("opening");
-    EXPECT_EQ(game.take(), (Lines{"load opening", kOpening + " create", request(kOpening), kOpening + " loaded"}));
+    EXPECT_EQ(game.take(),
+              (Lines{"load opening", kOpening + " create", request(kOpening), kOpening + " loaded"}));
     game.wait(7.95);
     EXPECT_TRUE(game.take().empty());
     game.wait(0.05);
     EXPECT_EQ(game.take(), Lines{kOpening + " show"});
-    EXPECT_EQ(game.ads().view().fullScreen, "interstitial " + std::string(settings::OpeningInterstitialUnitId));
+    EXPECT_EQ(game.ads().view().fullScreen,
+              "interstitial " + std::string(settings::OpeningInterstitialUnitId));
 
     game.ads().dismiss();
     EXPECT_EQ(game.take(), (Lines{kOpening + " closed", "hide nowload"})) << "no new request after it closes";
@@ -72,10 +75,9 @@ TEST_P(AdRequestFormTest, TheOpeningInterstitialRequestsAtCreationAndShowsAtEigh
 TEST_P(AdRequestFormTest, TheResumeInterstitialShowsLoad1AtOnceAndTheAdATenthLater) {
     start(npa());
     game.load("resume");
-    EXPECT_EQ(game.take(),
-              (Lines{"load resume", kResume + " create", request(kResume), kResume + " loaded",
-                     "ad banner bottom create test-banner-bottom", request("ad banner bottom"),
-                     "ad banner bottom loaded", "ad video1 start test-video-media"}));
+    EXPECT_EQ(game.take(), (Lines{"load resume", kResume + " create", request(kResume), kResume + " loaded",
+                                  "ad banner bottom create test-banner-bottom", request("ad banner bottom"),
+                                  "ad banner bottom loaded", "ad video1 start test-video-media"}));
 
     rt.setPaused(true);
     EXPECT_TRUE(game.take().empty()) << "going into the background changes nothing";
@@ -87,8 +89,8 @@ TEST_P(AdRequestFormTest, TheResumeInterstitialShowsLoad1AtOnceAndTheAdATenthLat
     EXPECT_EQ(game.take(), Lines{kResume + " show"});
 
     game.ads().dismiss();
-    EXPECT_EQ(game.take(), (Lines{kResume + " closed", "hide Load1", kResume + " destroy", kResume + " create",
-                                  request(kResume), kResume + " loaded"}));
+    EXPECT_EQ(game.take(), (Lines{kResume + " closed", "hide Load1", kResume + " destroy",
+                                  kResume + " create", request(kResume), kResume + " loaded"}));
 }
 
 TEST_P(AdRequestFormTest, ReturningAfterAVideoShowsNoInterstitialAndRequestsANewOne) {
@@ -100,8 +102,8 @@ TEST_P(AdRequestFormTest, ReturningAfterAVideoShowsNoInterstitialAndRequestsANew
 
     rt.setPaused(true);
     rt.setPaused(false);
-    EXPECT_EQ(game.take(), (Lines{"flag 150 off", "ad banner bottom show", kResume + " destroy", kResume + " create",
-                                  request(kResume), kResume + " loaded"}));
+    EXPECT_EQ(game.take(), (Lines{"flag 150 off", "ad banner bottom show", kResume + " destroy",
+                                  kResume + " create", request(kResume), kResume + " loaded"}));
     game.wait(1);
     EXPECT_TRUE(game.take().empty());
     EXPECT_TRUE(game.ads().view().bottomBanner);
@@ -113,7 +115,8 @@ TEST_P(AdRequestFormTest, ReturningWithNothingLoadedShowsTheBannerAndRequestsAga
     load("resume");
     rt.setPaused(true);
     rt.setPaused(false);
-    EXPECT_EQ(game.take(), (Lines{"ad banner bottom show", kResume + " destroy", kResume + " create", request(kResume)}));
+    EXPECT_EQ(game.take(),
+              (Lines{"ad banner bottom show", kResume + " destroy", kResume + " create", request(kResume)}));
     EXPECT_FALSE(flag(150));
 }
 
@@ -191,15 +194,16 @@ TEST_P(MoviePlayTest, UsesTheFirstReadyNetworkThatConsentAllows) {
 const Lines kVideo1{"ad banner bottom hide", "flag 150 on", "ad video1 show test-video-zone"};
 const Lines kVideo2{"ad banner bottom hide", "flag 150 on", "ad video2 show"};
 
-INSTANTIATE_TEST_SUITE_P(Networks, MoviePlayTest,
-                         ::testing::Values(MoviePlayCase{"FirstWhenAllowed", false, true, true, kVideo1},
-                                           MoviePlayCase{"FirstAloneWhenAllowed", false, true, false, kVideo1},
-                                           MoviePlayCase{"SecondWhenFirstNotReady", false, false, true, kVideo2},
-                                           MoviePlayCase{"NeitherReady", false, false, false, {}},
-                                           MoviePlayCase{"ConsentSkipsFirst", true, true, true, kVideo2},
-                                           MoviePlayCase{"ConsentAndSecondNotReady", true, true, false, {}},
-                                           MoviePlayCase{"ConsentSecondOnly", true, false, true, kVideo2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Networks, MoviePlayTest,
+    ::testing::Values(MoviePlayCase{"FirstWhenAllowed", false, true, true, kVideo1},
+                      MoviePlayCase{"FirstAloneWhenAllowed", false, true, false, kVideo1},
+                      MoviePlayCase{"SecondWhenFirstNotReady", false, false, true, kVideo2},
+                      MoviePlayCase{"NeitherReady", false, false, false, {}},
+                      MoviePlayCase{"ConsentSkipsFirst", true, true, true, kVideo2},
+                      MoviePlayCase{"ConsentAndSecondNotReady", true, true, false, {}},
+                      MoviePlayCase{"ConsentSecondOnly", true, false, true, kVideo2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, MoviePlayWithNothingReadyKeepsFlag150AsItWas) {
     start(false);
@@ -219,7 +223,8 @@ TEST_F(AdsTest, MoviePlayAsksTheFirstNetworkBeforeReadingConsent) {
     game.ads().videoAReady = false;
     game.call("AdVideoPlayer.MoviePlay");
     EXPECT_EQ(game.take(), (Lines{"log FlagManageris nothing"}))
-        << "first network not ready: consent is never read, and the second network's branch stops at flag 150";
+        << "first network not ready: consent is never read, and the second network's branch stops at flag "
+           "150";
     game.ads().videoAReady = true;
     game.call("AdVideoPlayer.MoviePlay");
     EXPECT_EQ(game.take(), (Lines{"log GdManageris nothing"}));
@@ -272,14 +277,13 @@ TEST_P(BannerHandleTest, DestroyLeavesThePositionEmptyUntilTheNextRequest) {
     EXPECT_EQ(game.take(), Lines{ad + " destroy"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, BannerHandleTest,
-                         ::testing::Values(BannerCase{"Top", "top", "AdHeaderBanner.HeaderHide",
-                                                      "AdHeaderBanner.HeaderShow", "AdHeaderBanner.HeaderDestroy",
-                                                      "AdHeaderBanner.RequestBanner1"},
-                                           BannerCase{"Bottom", "bottom", "AdFooterBanner.FooterHide",
-                                                      "AdFooterBanner.FooterShow", "AdFooterBanner.FooterDestroy",
-                                                      "AdFooterBanner.RequestBanner2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Positions, BannerHandleTest,
+    ::testing::Values(BannerCase{"Top", "top", "AdHeaderBanner.HeaderHide", "AdHeaderBanner.HeaderShow",
+                                 "AdHeaderBanner.HeaderDestroy", "AdHeaderBanner.RequestBanner1"},
+                      BannerCase{"Bottom", "bottom", "AdFooterBanner.FooterHide", "AdFooterBanner.FooterShow",
+                                 "AdFooterBanner.FooterDestroy", "AdFooterBanner.RequestBanner2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, HidingBothBannersHidesTheTopOneFirstAndSkipsEmptyPositions) {
     start(false);
@@ -301,9 +305,10 @@ TEST_F(AdsTest, ANewScenesBannerReplacesTheHandleAndLeavesTheOldBannerAlone) {
     hideBothBanners(rt);
     game.take();
     game.load("banners_custom");
-    EXPECT_EQ(game.take(), (Lines{"load banners_custom", "ad banner top create scene-top-unit", "ad banner top request",
-                                  "ad banner top loaded", "ad banner bottom create scene-bottom-unit",
-                                  "ad banner bottom request", "ad banner bottom loaded"}));
+    EXPECT_EQ(game.take(),
+              (Lines{"load banners_custom", "ad banner top create scene-top-unit", "ad banner top request",
+                     "ad banner top loaded", "ad banner bottom create scene-bottom-unit",
+                     "ad banner bottom request", "ad banner bottom loaded"}));
     EXPECT_NE(AdHeaderBanner::bannerView(rt), oldTop);
     EXPECT_NE(AdFooterBanner::bannerView(rt), oldBottom);
     EXPECT_EQ(bannerHandles(rt).top, AdHeaderBanner::bannerView(rt));

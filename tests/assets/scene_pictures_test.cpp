@@ -21,7 +21,8 @@ std::set<std::string> picturesNamedIn(const fs::path& scene) {
     std::string s = text.str();
     std::set<std::string> out;
     static const std::regex png("\"([A-Za-z0-9_./-]+\\.png)\"");
-    for (std::sregex_iterator it(s.begin(), s.end(), png), end; it != end; ++it) out.insert((*it)[1]);
+    for (std::sregex_iterator it(s.begin(), s.end(), png), end; it != end; ++it)
+        out.insert((*it)[1]);
     return out;
 }
 
@@ -35,7 +36,8 @@ TEST(ScenePictures, EveryPictureASceneNamesExistsInTheContentOrTheGeneratedFolde
                 ++pictures;
                 bool found = fs::is_regular_file(fs::path(ESCAPE_GENERATED_DIR) / p) ||
                              fs::is_regular_file(fs::path(ESCAPE_CONTENT_DIR) / p);
-                EXPECT_TRUE(found) << entry.path().filename() << " names " << p << ", which no build step makes";
+                EXPECT_TRUE(found) << entry.path().filename() << " names " << p
+                                   << ", which no build step makes";
             }
         }
     EXPECT_GT(scenes, 5);

@@ -9,7 +9,7 @@ namespace game::test {
 namespace {
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     GameRuntime game{ESCAPE_TEST_DIR "/audio/scenes", 0.1f};
     engine::Runtime& rt = game.rt;
 
@@ -35,7 +35,8 @@ TEST_F(AudioTest, PlaySEStartsTheNumberedClipOnceAndOverlapsTheNext) {
 
 TEST_F(AudioTest, ANumberOutsideTheClipListPlaysNothing) {
     loadTitle();
-    for (int n : {-1, 37, 400}) player().PlaySE(n);
+    for (int n : {-1, 37, 400})
+        player().PlaySE(n);
     EXPECT_TRUE(game.take().empty());
     EXPECT_TRUE(game.audio->calls.empty());
 }
@@ -67,8 +68,8 @@ TEST_F(AudioTest, BothWindowButtonsClickAndSlideOnEveryTap) {
     EXPECT_GT(halfway, -3500);
     game.wait(0.4);
     EXPECT_EQ(window.localPosition(), (engine::Vec3{-4500, 0, 0}));
-    EXPECT_EQ(game.take(), (Lines{"sound 8", "tween BgmWindow 0 0 0 0.8", "sound 8", "tween BgmWindow 0 0 0 0.8",
-                                  "sound 8", "tween BgmWindow -4500 0 0 0.8"}));
+    EXPECT_EQ(game.take(), (Lines{"sound 8", "tween BgmWindow 0 0 0 0.8", "sound 8",
+                                  "tween BgmWindow 0 0 0 0.8", "sound 8", "tween BgmWindow -4500 0 0 0.8"}));
     EXPECT_EQ(game.audio->calls, (Lines{"oneshot se08 1", "oneshot se08 1", "oneshot se08 1"}));
 }
 
@@ -110,8 +111,8 @@ TEST_F(AudioTest, ClickSliderAndSetVolumeSetTheMusicVolume) {
     EXPECT_FLOAT_EQ(slider().value(), 0.4) << "SetVolume leaves the slider alone";
     game.call("BgmManager.BgmStop");
     game.call("BgmManager.BgmPlay");
-    EXPECT_EQ(game.audio->calls,
-              (Lines{"volume " + std::to_string(voice) + " 0.4", "volume 1 0.6", "stop 1", "loop bgm_title 0.6"}));
+    EXPECT_EQ(game.audio->calls, (Lines{"volume " + std::to_string(voice) + " 0.4", "volume 1 0.6", "stop 1",
+                                        "loop bgm_title 0.6"}));
     EXPECT_EQ(game.take(), (Lines{"music stop AudioSource_BGM", "music play AudioSource_BGM"}));
 }
 
@@ -127,7 +128,8 @@ TEST_F(AudioTest, EndSystemStartsItsOwnSourceUnlessFlag149IsSet) {
 
 TEST_F(AudioTest, SceneDrivenSoundsPlayWhatTheSceneSet) {
     loadTitle();
-    EXPECT_FALSE(game.component<engine::AudioSource>("Taki_BGM").isPlaying()) << "SEmizu starts nothing itself";
+    EXPECT_FALSE(game.component<engine::AudioSource>("Taki_BGM").isPlaying())
+        << "SEmizu starts nothing itself";
     game.call("SEmizu.BgmPlay");
     game.call("SEmizu.BgmStop");
     game.call("Se_go.Sego");

@@ -20,7 +20,7 @@ inline std::string readFile(const std::string& path) {
 // A fresh folder under the system's temporary one, removed with everything in it. The name
 // holds the process id, so test programs of several builds may run at once.
 class TempDir {
-public:
+  public:
     TempDir() {
         static int made = 0;
         path_ = std::filesystem::temp_directory_path() /
@@ -43,7 +43,7 @@ public:
     std::string read(const std::string& name) const { return readFile(file(name)); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

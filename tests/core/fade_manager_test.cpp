@@ -10,7 +10,7 @@ namespace {
 
 // Half-second frames make every alpha of a 2-second fade exact.
 class FadeManagerTest : public ::testing::Test {
-protected:
+  protected:
     GameRuntime game{ESCAPE_TEST_DIR "/core/scenes", 0.5f};
     engine::Runtime& rt = game.rt;
 
@@ -82,7 +82,8 @@ TEST_F(FadeManagerTest, IntervalTwoFadesOutLoadsAndFadesInFrameByFrame) {
     game.probeNextFrame([&] { fadeTo(rt, "next", 2); });
     // Each half ends at the first step past the interval; the step that asks for the load
     // draws full black, and the scene loads at the end of that frame.
-    EXPECT_EQ(run(12), (Lines{"0", "0.25", "0.5", "0.75", "1", "1 load next", "0.75", "0.5", "0.25", "0", "-", "-"}));
+    EXPECT_EQ(run(12),
+              (Lines{"0", "0.25", "0.5", "0.75", "1", "1 load next", "0.75", "0.5", "0.25", "0", "-", "-"}));
     EXPECT_FALSE(FadeManager::Instance(rt)->isFading);
     EXPECT_EQ(rt.sceneName(), "next");
 }

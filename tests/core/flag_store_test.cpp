@@ -14,7 +14,7 @@ namespace game::test {
 namespace {
 
 class FlagStoreTest : public ::testing::Test {
-protected:
+  protected:
     GameRuntime game{ESCAPE_TEST_DIR "/core/scenes"};
     engine::Runtime& rt = game.rt;
 
@@ -24,7 +24,8 @@ protected:
 
 TEST_F(FlagStoreTest, SaveWritesEvery256GameFlagsUnderItsOwnKeyAndConsentUnderTheOther) {
     game.load("stores");
-    for (int n : {0, 7, 42, 150, 255}) flags().set(n, true);
+    for (int n : {0, 7, 42, 150, 255})
+        flags().set(n, true);
     consentStore().set(1, true);
 
     saveGameFlags(rt);
@@ -99,15 +100,17 @@ TEST_F(FlagStoreTest, GameAndConsentFlagsLoadOnlyFromTheirOwnKeys) {
 
 TEST_F(FlagStoreTest, ContinueWithAnEmptyStoreGivesTheSameFlagsAsANewGame) {
     game.load("stores");
-    for (int n = 0; n < 256; n += 3) flags().set(n, true);
+    for (int n = 0; n < 256; n += 3)
+        flags().set(n, true);
     flags().ResetFlags();
     loadGameFlags(rt);
-    for (int n = 0; n < 256; ++n) EXPECT_FALSE(flags().get(n)) << n;
+    for (int n = 0; n < 256; ++n)
+        EXPECT_FALSE(flags().get(n)) << n;
 }
 
 // The saved file as a second process would find it after the game was killed.
 class CommittedSaveTest : public FlagStoreTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(path_)));
     }
@@ -194,7 +197,8 @@ TEST_F(FlagStoreTest, ALookupThatFindsNothingLogsEveryTimeAndEndsTheHandler) {
     EXPECT_EQ(FlagManager::Instance(rt), nullptr);
     EXPECT_EQ(GdManager::Instance(rt), nullptr);
     EXPECT_EQ(FlagManager::Instance(rt), nullptr);
-    EXPECT_EQ(game.take(), (Lines{"log FlagManageris nothing", "log GdManageris nothing", "log FlagManageris nothing"}));
+    EXPECT_EQ(game.take(),
+              (Lines{"log FlagManageris nothing", "log GdManageris nothing", "log FlagManageris nothing"}));
 
     // A handler that needs the store ends at the lookup; nothing after it runs.
     bool reachedEnd = false;

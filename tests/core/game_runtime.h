@@ -23,7 +23,7 @@ namespace game::test {
 // Runs whatever the test puts in `action`, as an operation the runtime calls (delayed calls,
 // bindings), so a request can be made from inside a frame like a tap or a timed step.
 class Probe : public engine::Component {
-public:
+  public:
     std::function<void()> action;
     void Run() {
         if (action) action();
@@ -33,7 +33,7 @@ public:
 // What reaches the speakers: one entry per call, e.g. "oneshot se08 1", "loop bgm 0.3",
 // "stop 2", "volume 2 0.4".
 class RecordingAudio : public engine::AudioOut {
-public:
+  public:
     std::vector<std::string> calls;
     void playOneShot(const std::string& clip, float volume) override {
         calls.push_back("oneshot " + clip + " " + engine::formatNumber(volume));
@@ -47,7 +47,7 @@ public:
         calls.push_back("volume " + std::to_string(voice) + " " + engine::formatNumber(volume));
     }
 
-private:
+  private:
     int lastVoice_ = 0;
 };
 
@@ -61,7 +61,7 @@ inline const engine::Registry& registerForTests(engine::Registry& r) {
 }
 
 class GameRuntime {
-public:
+  public:
     explicit GameRuntime(std::string scenesDir, float frameTime = 1.0f / 60.0f)
         : rt(registerForTests(registry), engine::RuntimeConfig{{std::move(scenesDir)}, frameTime}) {
         auto recorder = std::make_unique<RecordingAudio>();
@@ -86,12 +86,14 @@ public:
     }
     void load(const std::string& scene) { rt.loadScene(scene); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.frame();
+        for (int i = 0; i < n; ++i)
+            rt.frame();
     }
     // Runs frames until `seconds` more have passed on the runtime clock.
     void wait(double seconds) {
         const double until = rt.time() + seconds;
-        while (rt.time() < until - 1e-7) rt.frame();
+        while (rt.time() < until - 1e-7)
+            rt.frame();
     }
     engine::SimulatedAdNetwork& ads() { return dynamic_cast<engine::SimulatedAdNetwork&>(rt.ads()); }
 
@@ -112,7 +114,7 @@ public:
         return probe;
     }
 
-private:
+  private:
     std::size_t taken_ = 0;
     int probes_ = 0;
 };

@@ -11,9 +11,11 @@ namespace {
 
 TEST(SettingsTest, EveryAdUnitIsADifferentOne) {
     const std::vector<std::string> units{settings::TopBannerUnitId, settings::BottomBannerUnitId,
-                                         settings::OpeningInterstitialUnitId, settings::ResumeInterstitialUnitId};
+                                         settings::OpeningInterstitialUnitId,
+                                         settings::ResumeInterstitialUnitId};
     for (std::size_t i = 0; i < units.size(); ++i)
-        for (std::size_t j = i + 1; j < units.size(); ++j) EXPECT_NE(units[i], units[j]);
+        for (std::size_t j = i + 1; j < units.size(); ++j)
+            EXPECT_NE(units[i], units[j]);
     EXPECT_STRNE(settings::VideoMediaId, "");
     EXPECT_STRNE(settings::VideoZoneId, "");
 }

@@ -72,7 +72,7 @@ const engine::Registry& soundingIconsRegistry() {
 }
 
 class SoundingIcons : public RoomScene {
-protected:
+  protected:
     SoundingIcons() : RoomScene(soundingIconsRegistry()) {}
 };
 

@@ -27,7 +27,7 @@ const LockCase kLocks[] = {
 };
 
 class RoomLocks : public RoomScene {
-protected:
+  protected:
     const DialLock& lock(const std::string& type) {
         return roomProgram().lock(*roomProgram().findOwner(type)->lock);
     }

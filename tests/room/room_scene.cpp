@@ -84,7 +84,7 @@ std::string roomSceneText() {
 
 // The scenes live in a folder of this process's own, removed when the program ends.
 class SceneFolder {
-public:
+  public:
     SceneFolder() {
         write(kRoomScene, roomSceneText());
         for (const char* name : {kOtherScene, "ending1", "ending2"})
@@ -92,7 +92,7 @@ public:
     }
     std::string path() const { return dir_.path(); }
 
-private:
+  private:
     void write(const std::string& scene, const std::string& text) { dir_.write(scene + ".toml", text); }
     testsupport::TempDir dir_;
 };

@@ -39,7 +39,7 @@ std::string dialPicture(int value);
 std::string dialButton(std::string_view lock, int dial);
 
 class RoomScene : public ::testing::Test {
-protected:
+  protected:
     struct Line {
         double time;
         std::string text;

@@ -29,7 +29,7 @@ bool sequenceLine(const std::string& line) {
 }
 
 class RoomSequences : public RoomScene {
-protected:
+  protected:
     // Lines after `since` that a sequence made, each with its time from `since`.
     std::vector<Step> stepsSince(double since) {
         std::vector<Step> out;

@@ -142,7 +142,7 @@ std::string withoutLockRows(const std::string& text) {
 }
 
 class RuleFileRefusal : public ::testing::Test {
-protected:
+  protected:
     std::string write(const std::string& text) {
         dir_.write("room.rules", text);
         return path_;

@@ -400,7 +400,8 @@ TEST_F(Room1Scene, ThousandsOfRandomTapsLogNothing) {
         if (!b) return;
         for (auto& binding : b->onTap) {
             const std::string& op = binding.op->name;
-            if (op.rfind("GameEnding", 0) == 0 || op.rfind("PushYes", 0) == 0 || binding.type->name == "BraskAnime7")
+            if (op.rfind("GameEnding", 0) == 0 || op.rfind("PushYes", 0) == 0 ||
+                binding.type->name == "BraskAnime7")
                 return;
         }
         buttons.push_back(&o);
@@ -422,7 +423,8 @@ TEST_F(Room1Scene, ThousandsOfRandomTapsLogNothing) {
     }
     frames(12 * 60);
     ASSERT_EQ(rt.sceneName(), "room1");
-    for (auto& line : trace) EXPECT_NE(line.rfind("log ", 0), 0u) << line;
+    for (auto& line : trace)
+        EXPECT_NE(line.rfind("log ", 0), 0u) << line;
 }
 
 } // namespace

@@ -17,20 +17,27 @@ bool endsWith(const std::string& s, std::string_view tail) {
 
 // Written out here rather than taken from the game, so that a slip in either list shows.
 constexpr std::array<const char*, 31> kNoticeNames = {
-    " Iceland",  " Ireland",  " United Kingdom of Great Britain", " Italy",    " Estonia",
-    " Austria",  " Netherlands", " Cyprus", " Greece",  " Croatia",   " Sweden",   " Spain",
-    " Slovakia", " Slovenia", " Dominican Republic", " Denmark",  " Germany",  " Norway",
-    " Hungary",  " Finland",  " France",   " Bulgaria", " Belgium",  " Poland",   " Portugal",
-    " Malta",    " Latvia",   " Lithuania", " Liechtenstein", " Romania", " Luxembourg",
+    " Iceland",     " Ireland",       " United Kingdom of Great Britain",
+    " Italy",       " Estonia",       " Austria",
+    " Netherlands", " Cyprus",        " Greece",
+    " Croatia",     " Sweden",        " Spain",
+    " Slovakia",    " Slovenia",      " Dominican Republic",
+    " Denmark",     " Germany",       " Norway",
+    " Hungary",     " Finland",       " France",
+    " Bulgaria",    " Belgium",       " Poland",
+    " Portugal",    " Malta",         " Latvia",
+    " Lithuania",   " Liechtenstein", " Romania",
+    " Luxembourg",
 };
 
 TEST(NoticeCountries, AreExactlyTheThirtyOneNamesInOrder) {
     ASSERT_EQ(game::kNoticeCountries.size(), kNoticeNames.size());
-    for (std::size_t i = 0; i < kNoticeNames.size(); ++i) EXPECT_EQ(game::kNoticeCountries[i], kNoticeNames[i]) << i;
+    for (std::size_t i = 0; i < kNoticeNames.size(); ++i)
+        EXPECT_EQ(game::kNoticeCountries[i], kNoticeNames[i]) << i;
 }
 
 class ConsentScene : public ::testing::Test {
-protected:
+  protected:
     Session s;
     void SetUp() override { s.run("scene gdpr"); }
     engine::Dropdown& list() { return s.component<engine::Dropdown>("CountryList"); }
@@ -89,8 +96,8 @@ TEST_F(ConsentScene, EachNoticeCountryOpensTheNoticeAndStoresNothing) {
 
 TEST_F(ConsentScene, EveryOtherNameTakesTheUnlistedPath) {
     // Table names next to listed ones, and near misses of listed names: letter for letter only.
-    for (const char* name : {" Czech Republic", " Andorra", " Japan", " United Kingdom", "Iceland", " iceland",
-                             " Iceland ", ""}) {
+    for (const char* name : {" Czech Republic", " Andorra", " Japan", " United Kingdom", "Iceland",
+                             " iceland", " Iceland ", ""}) {
         SCOPED_TRACE(std::string("'") + name + "'");
         s.run("scene gdpr\ncall GdManager.ResetFlags");
         s.rt.prefs().set("gd000", 0);
@@ -111,7 +118,7 @@ TEST_F(ConsentScene, ConfirmingTwiceStoresAgainAndStartsASecondTransition) {
 
 // Two sessions over one preference file are two starts of the app.
 class ConsentAcrossStarts : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::string prefs = dir.file("prefs.txt");
 
@@ -133,7 +140,8 @@ protected:
 };
 
 TEST_F(ConsentAcrossStarts, DecliningAndQuittingShowsTheConsentSceneAgain) {
-    auto trace = firstStart("select CountryList 56\ntap ConfirmCountryButton\ntap DeclineButton\ntap QuitAppButton");
+    auto trace =
+        firstStart("select CountryList 56\ntap ConfirmCountryButton\ntap DeclineButton\ntap QuitAppButton");
     EXPECT_EQ(trace.back(), "quit");
     EXPECT_EQ(readFile(prefs).find("gd0"), std::string::npos) << readFile(prefs);
     std::vector<int> consent;

@@ -21,14 +21,16 @@ TEST(Endings, CoverGoesSixSecondsAfterTheStartAndTheMusicStarts) {
 TEST(Endings, TitleButtonStaysLiveSoEveryTapStartsATransition) {
     Session s;
     s.run("scene title\nscene ending2");
-    auto trace = s.run("tap EndTitleButton\nframes 1\ntap EndTitleButton\nframes 1\ntap EndTitleButton\nwait 3.2");
+    auto trace =
+        s.run("tap EndTitleButton\nframes 1\ntap EndTitleButton\nframes 1\ntap EndTitleButton\nwait 3.2");
     EXPECT_EQ(count(trace, "fade title 3"), 3u);
     EXPECT_EQ(count(trace, "load title"), 3u);
 }
 
 TEST(TitleDialog, YesFadesToTheTitleAndHidesTheBannersAfterwards) {
     Session s;
-    s.run("scene title\nflag 147 on\nflag 148 on\nscene parts/room1_menus\ntap MenuOpenButton\ntap MenuTitleButton");
+    s.run("scene title\nflag 147 on\nflag 148 on\nscene parts/room1_menus\ntap MenuOpenButton\ntap "
+          "MenuTitleButton");
     auto& handles = game::bannerHandles(s.rt);
     handles.top = s.rt.ads().createBanner("t", engine::AdSize::SmartBanner, engine::AdPosition::Top);
     handles.bottom = s.rt.ads().createBanner("b", engine::AdSize::SmartBanner, engine::AdPosition::Bottom);

@@ -56,11 +56,12 @@ inline const engine::Registry& gameRegistry(engine::Registry& r) {
 }
 
 class Session {
-public:
+  public:
     explicit Session(const SessionOptions& o = {}) : rt(gameRegistry(registry), configFor(o)) {
         rt.trace().attach([this](std::string_view line) { lines.emplace_back(line); });
         if (!o.prefsPath.empty())
-            if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefsPath))) rt.log(*err);
+            if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefsPath)))
+                rt.log(*err);
     }
 
     engine::Registry registry;

@@ -12,8 +12,13 @@ struct SceneCase {
 };
 
 const SceneCase kScenes[] = {
-    {"splash", nullptr},  {"gdpr", nullptr},    {"title", nullptr}, {"opening", nullptr},
-    {"ending1", nullptr}, {"ending2", nullptr}, {"parts/room1_menus", "title"},
+    {"splash", nullptr},
+    {"gdpr", nullptr},
+    {"title", nullptr},
+    {"opening", nullptr},
+    {"ending1", nullptr},
+    {"ending2", nullptr},
+    {"parts/room1_menus", "title"},
 };
 
 TEST(SceneFiles, EachLoadsAndRunsWithoutALogLine) {
@@ -44,7 +49,8 @@ TEST(SceneFiles, EveryButtonIsBoundAndTheOverlayCoversNone) {
                 EXPECT_NE(a, overlay) << o.name() << " is a button on the overlay";
             // Windows open at (0, 0, 0): test their buttons where the player meets them.
             engine::Object* window = &o;
-            while (window->parent()) window = window->parent();
+            while (window->parent())
+                window = window->parent();
             const engine::Vec3 at = window->localPosition();
             window->placeQuietly({0, at.y, at.z});
             engine::Rect b = o.canvasRect(), n = overlay->canvasRect();

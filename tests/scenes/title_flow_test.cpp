@@ -11,7 +11,8 @@ namespace {
 void putUpBanners(Session& s) {
     auto& handles = game::bannerHandles(s.rt);
     handles.top = s.rt.ads().createBanner("top-unit", engine::AdSize::SmartBanner, engine::AdPosition::Top);
-    handles.bottom = s.rt.ads().createBanner("bottom-unit", engine::AdSize::SmartBanner, engine::AdPosition::Bottom);
+    handles.bottom =
+        s.rt.ads().createBanner("bottom-unit", engine::AdSize::SmartBanner, engine::AdPosition::Bottom);
 }
 
 const std::initializer_list<std::string_view> kSteps = {"ad banner", "fade", "flag", "sound", "load"};
@@ -34,8 +35,8 @@ TEST(Title, ContinueResetsBeforeTheFadeAndLoadsAfterTheSound) {
     s.rt.prefs().set("flag042", -1); // any non-zero value loads as set
     putUpBanners(s);
     auto trace = only(s.run("tap ContinueButton"), kSteps);
-    EXPECT_EQ(trace, (Lines{"ad banner top hide", "ad banner bottom hide", "flag 4 off", "fade room1 2", "sound 2",
-                            "flag 9 on", "flag 42 on"}));
+    EXPECT_EQ(trace, (Lines{"ad banner top hide", "ad banner bottom hide", "flag 4 off", "fade room1 2",
+                            "sound 2", "flag 9 on", "flag 42 on"}));
     EXPECT_EQ(s.rt.findActive<game::MovesTitle>(), nullptr);
 }
 
@@ -75,8 +76,9 @@ TEST(Title, SaveAndContinueAcrossStarts) {
             EXPECT_EQ(s.flag(n), n == 12 || n == 13 || n == 124 || n == 125 || n == 147 || n == 148) << n;
 
         // Back to the title without saving, then a new game.
-        trace = s.run("tap MenuOpenButton\ntap MenuTitleButton\ntap TitleYesButton\nwait 4.2\ntap NewGameButton\n"
-                      "wait 2.1");
+        trace =
+            s.run("tap MenuOpenButton\ntap MenuTitleButton\ntap TitleYesButton\nwait 4.2\ntap NewGameButton\n"
+                  "wait 2.1");
         EXPECT_EQ(count(trace, "load title"), 1u);
         EXPECT_TRUE(contains(trace, "tween Howto 0 0 0 0"));
         EXPECT_TRUE(contains(trace, "tween storywindow 0 0 0 0"));
@@ -88,7 +90,8 @@ TEST(Title, ContinueWithNothingSavedIsANewGame) {
     writeRoomStandIn(dir);
     Session s({{dir.path()}, dir.file("prefs.txt")});
     auto trace = s.run("scene title\nflag 30 on\nflag 147 on\ntap ContinueButton\nwait 2.1");
-    for (int n = 0; n < 256; ++n) EXPECT_FALSE(s.flag(n)) << n;
+    for (int n = 0; n < 256; ++n)
+        EXPECT_FALSE(s.flag(n)) << n;
     EXPECT_TRUE(contains(trace, "tween storywindow 0 0 0 0"));
 }
 
@@ -96,11 +99,12 @@ TEST(Prologue, LeadsThroughTheOpeningIntoTheRoomOnce) {
     TempDir dir;
     writeRoomStandIn(dir);
     Session s({{dir.path()}, ""});
-    auto trace = only(s.run("scene title\nflag 2 on\ntap PrologueButton\nwait 4.1\ntap StartButton\nframes 1\n"
-                            "tap StartButton\nwait 3.2"),
-                      {"fade", "load", "flag", "sound"});
-    EXPECT_EQ(trace, (Lines{"load title", "flag 2 on", "fade opening 2", "flag 2 off", "sound 2", "load opening", "fade room1 1.5",
-                            "load room1"}));
+    auto trace =
+        only(s.run("scene title\nflag 2 on\ntap PrologueButton\nwait 4.1\ntap StartButton\nframes 1\n"
+                   "tap StartButton\nwait 3.2"),
+             {"fade", "load", "flag", "sound"});
+    EXPECT_EQ(trace, (Lines{"load title", "flag 2 on", "fade opening 2", "flag 2 off", "sound 2",
+                            "load opening", "fade room1 1.5", "load room1"}));
 }
 
 } // namespace

@@ -16,13 +16,16 @@ using engine::Vec2;
 template <class Pred> int countIn(const backends::Picture& p, engine::Rect w, Pred pred) {
     int n = 0;
     for (int y = int(w.y); y < int(w.y + w.h); ++y)
-        for (int x = int(w.x); x < int(w.x + w.w); ++x) n += pred(p.at(x, y));
+        for (int x = int(w.x); x < int(w.x + w.w); ++x)
+            n += pred(p.at(x, y));
     return n;
 }
-bool whitish(backends::Picture::Pixel px) { return px.r > 200 && px.g > 200 && px.b > 200; }
+bool whitish(backends::Picture::Pixel px) {
+    return px.r > 200 && px.g > 200 && px.b > 200;
+}
 
 class ProgramTest : public WindowTest {
-protected:
+  protected:
     backends::SdlOptions options(const std::string& shot) {
         backends::SdlOptions o;
         o.windowWidth = 540;
@@ -74,7 +77,8 @@ TEST_F(ProgramTest, ABadScriptLineEndsTheRunWithoutAScreenshot) {
 
 TEST_F(WindowTest, WarmFramesDrawWithoutAllocating) {
     auto drawsAllocate = [&](const char* what) {
-        for (int i = 0; i < 3; ++i) app->draw(); // the first draws upload what shows
+        for (int i = 0; i < 3; ++i)
+            app->draw(); // the first draws upload what shows
         long allocations = testsupport::allocationsDuring([&] {
             for (int i = 0; i < 30; ++i) {
                 app->pumpEvents();
@@ -87,7 +91,8 @@ TEST_F(WindowTest, WarmFramesDrawWithoutAllocating) {
     open("widgets", 540, 960);
     auto table = engine::CountryTable::load(engine::defaultCountryTablePath());
     std::vector<engine::Dropdown::Option> options;
-    for (auto& c : table.entries()) options.push_back({c.name, c.flagPicture});
+    for (auto& c : table.entries())
+        options.push_back({c.name, c.flagPicture});
     component<engine::Dropdown>("Country").addOptions(options);
     component<ShadeProbe>("Shade").alpha = 0.25f;
     auto top = rt->ads().createBanner("top-unit", engine::AdSize::SmartBanner, engine::AdPosition::Top);

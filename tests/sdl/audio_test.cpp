@@ -19,7 +19,7 @@ namespace {
 using backends::SdlAudio;
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     AudioTest() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::registerEngineTypes(registry);
@@ -32,8 +32,8 @@ protected:
 TEST_F(AudioTest, OneShotsOverlapAndFindClipsByNameOrPath) {
     auto audio = SdlAudio::open(*rt);
     ASSERT_TRUE(audio);
-    audio->playOneShot("se04", 1);             // audio/se04.wav
-    audio->playOneShot("se04", 1);             // the same clip again, over the first
+    audio->playOneShot("se04", 1);              // audio/se04.wav
+    audio->playOneShot("se04", 1);              // the same clip again, over the first
     audio->playOneShot("audio/se05.wav", 0.5f); // a name that is already a path
     EXPECT_EQ(audio->playingChannels(), 3);
     audio->playOneShot("no-such-clip", 1);
@@ -68,7 +68,8 @@ TEST_F(AudioTest, ManyOneShotsNeverCutAVoice) {
     auto audio = SdlAudio::open(*rt);
     ASSERT_TRUE(audio);
     int music = audio->startLoop("bgm_room", 1, true);
-    for (int i = 0; i < SdlAudio::kOneShotChannels + 10; ++i) audio->playOneShot("se02", 1); // 0.8 s each
+    for (int i = 0; i < SdlAudio::kOneShotChannels + 10; ++i)
+        audio->playOneShot("se02", 1); // 0.8 s each
     EXPECT_TRUE(audio->voicePlaying(music));
     EXPECT_EQ(audio->playingChannels(), SdlAudio::kOneShotChannels + 1); // the oldest one-shots gave way
 }

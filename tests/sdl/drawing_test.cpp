@@ -19,10 +19,12 @@ TEST_F(WindowTest, ObjectsDrawInTheirCanvasRectsWithBarsBeside) {
     ASSERT_EQ(p.height, 960);
 
     // The door's canvas rect is 150..450 x 300..500.
-    for (Vec2 inside : {at(300, 400), at(154, 304), at(446, 496)}) EXPECT_TRUE(colourNear(p, inside, 255, 128, 0));
+    for (Vec2 inside : {at(300, 400), at(154, 304), at(446, 496)})
+        EXPECT_TRUE(colourNear(p, inside, 255, 128, 0));
     for (Vec2 outside : {at(144, 400), at(456, 400), at(300, 294), at(300, 506)})
         EXPECT_TRUE(colourNear(p, outside, 51, 102, 153));
-    for (Vec2 bar : {Vec2{40, 480}, Vec2{680, 480}, Vec2{89, 2}, Vec2{717, 957}}) EXPECT_TRUE(colourNear(p, bar, 0, 0, 0));
+    for (Vec2 bar : {Vec2{40, 480}, Vec2{680, 480}, Vec2{89, 2}, Vec2{717, 957}})
+        EXPECT_TRUE(colourNear(p, bar, 0, 0, 0));
 
     // Switched off, under a switched-off parent, or with the image's own switch off: not drawn.
     EXPECT_TRUE(colourNear(p, at(800, 400), 51, 102, 153));
@@ -56,7 +58,8 @@ TEST_F(WindowTest, GuiOverlayDarkensTheWholeWindowByItsAlpha) {
     component<ShadeProbe>("Shade").alpha = 1;
     app->step();
     backends::Picture black = app->capture();
-    for (Vec2 pt : points) EXPECT_TRUE(colourNear(black, pt, 0, 0, 0, 1));
+    for (Vec2 pt : points)
+        EXPECT_TRUE(colourNear(black, pt, 0, 0, 0, 1));
 }
 
 // Dark pixels of a canvas rectangle, as a mask.
@@ -134,7 +137,8 @@ TEST_F(WindowTest, AMissingPictureDrawsALabelledPlaceholderCard) {
     open("pictures", 540, 960);
     backends::Picture p = capture("pictures");
     // Canvas rect 240..840 x 100..500, its edge 16 canvas pixels wide.
-    for (Vec2 edge : {at(248, 300), at(832, 300), at(540, 108), at(540, 492)}) EXPECT_TRUE(colourNear(p, edge, 255, 0, 255));
+    for (Vec2 edge : {at(248, 300), at(832, 300), at(540, 108), at(540, 492)})
+        EXPECT_TRUE(colourNear(p, edge, 255, 0, 255));
     EXPECT_TRUE(colourNear(p, at(800, 460), 179, 179, 179)); // the card between the labels
 
     // The object's name in white at the top left, and its own text in the middle.
@@ -142,7 +146,8 @@ TEST_F(WindowTest, AMissingPictureDrawsALabelledPlaceholderCard) {
         engine::Rect w = app->letterbox().toWindow(canvasRect);
         int n = 0;
         for (int y = int(w.y); y < int(w.y + w.h); ++y)
-            for (int x = int(w.x); x < int(w.x + w.w); ++x) n += pred(p.at(x, y));
+            for (int x = int(w.x); x < int(w.x + w.w); ++x)
+                n += pred(p.at(x, y));
         return n;
     };
     auto white = [](backends::Picture::Pixel px) { return px.r > 230 && px.g > 230 && px.b > 230; };

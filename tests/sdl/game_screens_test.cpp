@@ -24,7 +24,7 @@ using engine::Rect;
 using engine::Vec2;
 
 class GameScreensTest : public WindowTest {
-protected:
+  protected:
     // The game's types and content; preferences in memory, so a player's save stays untouched.
     std::unique_ptr<engine::Runtime> makeRuntime() override {
         game::registerGame(registry);

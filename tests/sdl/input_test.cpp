@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/country_table.h"
 #include "backends/sdl/overlays.h"
+#include "engine/country_table.h"
 #include "tests/sdl/window_fixture.h"
 
 namespace sdltest {
@@ -21,9 +21,9 @@ TEST_F(WindowTest, ClicksAndTouchesTapTheButtonUnderThemInAnyWindowShape) {
     app->step(); // taps reach buttons in the frame's input phase
     EXPECT_EQ(door.taps, 1);
 
-    app->postClick({40, 400});     // in the bar beside the door's row
-    app->postClick(at(300, 520));  // just below the door
-    app->postClick(at(130, 400));  // just left of it
+    app->postClick({40, 400});    // in the bar beside the door's row
+    app->postClick(at(300, 520)); // just below the door
+    app->postClick(at(130, 400)); // just left of it
     app->step();
     EXPECT_EQ(door.taps, 1);
 
@@ -78,7 +78,8 @@ TEST_F(WindowTest, TheDropdownOpensItsCountryListScrollsAndChooses) {
     auto& probe = component<ValueProbe>("Country");
     auto table = engine::CountryTable::load(engine::defaultCountryTablePath());
     std::vector<engine::Dropdown::Option> options;
-    for (auto& c : table.entries()) options.push_back({c.name, c.flagPicture});
+    for (auto& c : table.entries())
+        options.push_back({c.name, c.flagPicture});
     ASSERT_EQ(options.size(), 249u);
     dropdown.addOptions(options);
     EXPECT_EQ(dropdown.caption->text, " Andorra");
@@ -97,7 +98,8 @@ TEST_F(WindowTest, TheDropdownOpensItsCountryListScrollsAndChooses) {
         for (float x = r.x + 30; x < r.x + 110; x += 4)
             for (float y = r.y + r.h * 0.25f; y < r.y + r.h * 0.75f; y += 4) {
                 auto px = p.at(int(at(x, y).x), int(at(x, y).y));
-                coloured += std::max({std::abs(px.r - px.g), std::abs(px.g - px.b), std::abs(px.r - px.b)}) > 40;
+                coloured +=
+                    std::max({std::abs(px.r - px.g), std::abs(px.g - px.b), std::abs(px.r - px.b)}) > 40;
             }
         EXPECT_GT(coloured, 5) << "no flag in row " << row;
     }
@@ -147,7 +149,8 @@ TEST_F(WindowTest, SimulatedAdsShowAndAFullScreenAdClosesOnlyByItsButton) {
     open("layout", 540, 960);
     Vec2 canvas = rt->canvasSize();
     auto top = rt->ads().createBanner("top-unit", engine::AdSize::SmartBanner, engine::AdPosition::Top);
-    auto bottom = rt->ads().createBanner("bottom-unit", engine::AdSize::SmartBanner, engine::AdPosition::Bottom);
+    auto bottom =
+        rt->ads().createBanner("bottom-unit", engine::AdSize::SmartBanner, engine::AdPosition::Bottom);
     top->loadAd({});
     bottom->loadAd({});
     app->step();

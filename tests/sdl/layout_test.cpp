@@ -28,10 +28,10 @@ struct FitCase {
 
 TEST(Letterbox, FitsTheCanvasCentredWithBarsOnTheSpareSides) {
     const FitCase cases[] = {
-        {{540, 960}, 0.5f, {0, 0, 540, 960}},         // the canvas's own shape: no bars
-        {{720, 960}, 0.5f, {90, 0, 540, 960}},        // wider: bars left and right
-        {{540, 1200}, 0.5f, {0, 120, 540, 960}},      // taller: bars above and below
-        {{2160, 3840}, 2.f, {0, 0, 2160, 3840}},      // larger than the canvas
+        {{540, 960}, 0.5f, {0, 0, 540, 960}},                // the canvas's own shape: no bars
+        {{720, 960}, 0.5f, {90, 0, 540, 960}},               // wider: bars left and right
+        {{540, 1200}, 0.5f, {0, 120, 540, 960}},             // taller: bars above and below
+        {{2160, 3840}, 2.f, {0, 0, 2160, 3840}},             // larger than the canvas
         {{1920, 1080}, 0.5625f, {656.25f, 0, 607.5f, 1080}}, // a landscape monitor
     };
     for (const auto& c : cases) {
@@ -46,23 +46,23 @@ TEST(Letterbox, FitsTheCanvasCentredWithBarsOnTheSpareSides) {
 }
 
 struct TapCase {
-    Vec2 window;       // window size
-    Vec2 at;           // window point
+    Vec2 window; // window size
+    Vec2 at;     // window point
     bool inCanvas;
-    Vec2 canvasPoint;  // when in the canvas
+    Vec2 canvasPoint; // when in the canvas
 };
 
 TEST(Letterbox, WindowPointsMapToCanvasPointsAndBarsToNothing) {
     const TapCase cases[] = {
-        {{720, 960}, {90, 0}, true, {0, 0}},           // the canvas's top-left corner
-        {{720, 960}, {360, 480}, true, {540, 960}},    // the centre
+        {{720, 960}, {90, 0}, true, {0, 0}},        // the canvas's top-left corner
+        {{720, 960}, {360, 480}, true, {540, 960}}, // the centre
         {{720, 960}, {240, 200}, true, {300, 400}},
-        {{720, 960}, {89, 480}, false, {}},            // left bar
-        {{720, 960}, {630, 480}, false, {}},           // just past the right edge
-        {{540, 1200}, {270, 119}, false, {}},          // top bar
+        {{720, 960}, {89, 480}, false, {}},   // left bar
+        {{720, 960}, {630, 480}, false, {}},  // just past the right edge
+        {{540, 1200}, {270, 119}, false, {}}, // top bar
         {{540, 1200}, {270, 120}, true, {540, 0}},
         {{540, 1200}, {539.9f, 1079.9f}, true, {1079.8f, 1919.8f}},
-        {{540, 1200}, {270, 1080}, false, {}},         // bottom bar
+        {{540, 1200}, {270, 1080}, false, {}}, // bottom bar
         {{1920, 1080}, {656.25f + 303.75f, 540}, true, {540, 960}},
     };
     for (const auto& c : cases) {
@@ -100,7 +100,7 @@ TEST(Letterbox, AMinimisedWindowHasNoCanvasPoints) {
 // ---------------------------------------------------------------- option list
 
 class OptionListTest : public ::testing::Test {
-protected:
+  protected:
     OptionListTest() {
         engine::registerEngineTypes(registry);
         rt = std::make_unique<engine::Runtime>(registry);
@@ -111,7 +111,8 @@ protected:
         o.setSize(size);
         auto& d = rt->addComponent<engine::Dropdown>(o);
         std::vector<engine::Dropdown::Option> all;
-        for (int i = 0; i < options; ++i) all.push_back({" Country " + std::to_string(i), "flags/XX.png"});
+        for (int i = 0; i < options; ++i)
+            all.push_back({" Country " + std::to_string(i), "flags/XX.png"});
         d.addOptions(std::move(all));
         d.select(value);
         return d;

@@ -18,14 +18,14 @@ namespace sdltest {
 
 // Counts taps of the button it sits beside.
 class TapProbe : public engine::Component {
-public:
+  public:
     int taps = 0;
     void Count() { ++taps; }
 };
 
 // Remembers the last value an event sent it.
 class ValueProbe : public engine::Component {
-public:
+  public:
     float last = -1;
     int calls = 0;
     void Changed(float v) {
@@ -36,7 +36,7 @@ public:
 
 // Shades the whole screen in the GUI pass, as a scene fader does.
 class ShadeProbe : public engine::Component {
-public:
+  public:
     float alpha = 0;
     void onCreate() override {
         black = std::make_unique<engine::Texture>(8, 8);
@@ -53,7 +53,7 @@ public:
 
 // Counts the frames in which the back key is down.
 class BackProbe : public engine::Component {
-public:
+  public:
     int presses = 0;
     void onUpdate() override {
         if (runtime().device().backKeyDown()) ++presses;
@@ -62,7 +62,7 @@ public:
 
 // Counts the trips to the background and back.
 class PauseProbe : public engine::Component {
-public:
+  public:
     int paused = 0, resumed = 0;
     void onPause(bool p) override { ++(p ? paused : resumed); }
 };
@@ -85,9 +85,10 @@ inline bool windowsWanted() {
 inline const std::string kContent = ESCAPE_TEST_DIR "/sdl/content";
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!windowsWanted()) GTEST_SKIP() << "opens windows: ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl";
+        if (!windowsWanted())
+            GTEST_SKIP() << "opens windows: ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl";
         setenv("SDL_AUDIODRIVER", "dummy", 0); // never sound on the machine running the tests
         rt = makeRuntime();
     }
@@ -122,15 +123,19 @@ protected:
         return *c;
     }
     // The window point at a canvas point.
-    engine::Vec2 at(float canvasX, float canvasY) const { return app->letterbox().toWindow(engine::Vec2{canvasX, canvasY}); }
+    engine::Vec2 at(float canvasX, float canvasY) const {
+        return app->letterbox().toWindow(engine::Vec2{canvasX, canvasY});
+    }
     // What the window shows; with ESCAPE_SDL_SHOTS=DIR also written there as NAME.png, to look at.
     backends::Picture capture(const std::string& name) {
         backends::Picture p = app->capture();
-        if (const char* dir = std::getenv("ESCAPE_SDL_SHOTS")) backends::savePng(p, std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("ESCAPE_SDL_SHOTS"))
+            backends::savePng(p, std::string(dir) + "/" + name + ".png");
         return p;
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) app->step();
+        for (int i = 0; i < n; ++i)
+            app->step();
     }
 
     engine::Registry registry;
@@ -142,14 +147,17 @@ protected:
 inline ::testing::AssertionResult colourNear(const backends::Picture& p, engine::Vec2 at, int r, int g, int b,
                                              int tolerance = 6) {
     int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
-    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return ::testing::AssertionFailure() << "outside the picture";
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height)
+        return ::testing::AssertionFailure() << "outside the picture";
     auto px = p.at(x, y);
     if (std::abs(px.r - r) <= tolerance && std::abs(px.g - g) <= tolerance && std::abs(px.b - b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << px.r << "," << px.g << "," << px.b
-                                         << ", expected " << r << "," << g << "," << b;
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << px.r << "," << px.g
+                                         << "," << px.b << ", expected " << r << "," << g << "," << b;
 }
 
-inline int channel(float v) { return static_cast<int>(v * 255 + 0.5f); }
+inline int channel(float v) {
+    return static_cast<int>(v * 255 + 0.5f);
+}
 
 } // namespace sdltest

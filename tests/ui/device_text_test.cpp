@@ -42,12 +42,12 @@ TEST(TextLocalizer, FollowsTheSystemLanguageOnceAsTheSceneStarts) {
         const char* blank; // the second text, which has only a Korean font size
         int blankSize;
     };
-    for (const Case& c : {Case{"English", "Hello", 40, "Scene text", 30},
-                          Case{"Japanese", "こんにちは", 40, "", 30}, // size 0 keeps the scene's
-                          Case{"Korean", "안녕하세요", 52, "", 44},
-                          Case{"ChineseTraditional", "你好", 36, "", 30},
-                          Case{"ChineseSimplified", "Hello", 40, "Scene text", 30},
-                          Case{"French", "Hello", 40, "Scene text", 30}}) {
+    for (const Case& c :
+         {Case{"English", "Hello", 40, "Scene text", 30},
+          Case{"Japanese", "こんにちは", 40, "", 30}, // size 0 keeps the scene's
+          Case{"Korean", "안녕하세요", 52, "", 44}, Case{"ChineseTraditional", "你好", 36, "", 30},
+          Case{"ChineseSimplified", "Hello", 40, "Scene text", 30},
+          Case{"French", "Hello", 40, "Scene text", 30}}) {
         SCOPED_TRACE(c.language);
         Session s({{dir.path()}, ""});
         s.run(std::string("language ") + c.language + "\nscene localised\nlanguage Korean\nframes 2");
@@ -73,10 +73,10 @@ TEST(SysInfo, LeavesFullScreenOnTwoModelsOnly) {
         const char* model;
         bool off;
     };
-    for (const Case& c : {Case{"Google Pixel 3 XL", true}, Case{"Google Pixel 3 XL (G013D)", true},
-                          Case{"Sharp AQUOS R2", true}, Case{"Sharp AQUOS R2 compact", true},
-                          Case{"Google Pixel 3", false}, Case{"Sharp AQUOS", false},
-                          Case{"google pixel 3 xl", false}, Case{"Desktop", false}}) {
+    for (const Case& c :
+         {Case{"Google Pixel 3 XL", true}, Case{"Google Pixel 3 XL (G013D)", true},
+          Case{"Sharp AQUOS R2", true}, Case{"Sharp AQUOS R2 compact", true}, Case{"Google Pixel 3", false},
+          Case{"Sharp AQUOS", false}, Case{"google pixel 3 xl", false}, Case{"Desktop", false}}) {
         SCOPED_TRACE(c.model);
         Session s;
         int switched = 0;

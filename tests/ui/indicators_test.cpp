@@ -26,7 +26,8 @@ TEST(NoConnection, OverlayAndFlagFollowReachabilityEveryFrame) {
         const char* net;
         bool offline;
     };
-    for (const Step& step : {Step{"none", true}, Step{"mobile", false}, Step{"none", true}, Step{"local", false}}) {
+    for (const Step& step :
+         {Step{"none", true}, Step{"mobile", false}, Step{"none", true}, Step{"local", false}}) {
         SCOPED_TRACE(step.net);
         s.run(std::string("net ") + step.net + "\nframes 1");
         EXPECT_EQ(s.object("NetworkWindow").activeSelf(), step.offline);
@@ -42,7 +43,8 @@ TEST(NoConnection, ImageBlinksOnceASecondWhileOffline) {
     // each time the clock passes the next whole second since the start: visible every other second.
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0], 2);
-    for (int i = 1; i < 4; ++i) EXPECT_NEAR(frames[static_cast<std::size_t>(i)], 60 * i, 1) << i;
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(frames[static_cast<std::size_t>(i)], 60 * i, 1) << i;
 }
 
 TEST(NoConnection, ImageKeepsItsStateOnlineAndCatchesUpAfterALongTimeOnline) {

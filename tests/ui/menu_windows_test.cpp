@@ -10,17 +10,19 @@ namespace {
 
 // Notes how many flag keys the store holds at the moment each one-shot starts.
 class SaveWatchingAudio : public engine::AudioOut {
-public:
+  public:
     explicit SaveWatchingAudio(engine::Runtime& rt) : rt_(rt) {}
     std::vector<std::pair<std::string, std::size_t>> plays;
-    void playOneShot(const std::string& clip, float) override { plays.emplace_back(clip, rt_.prefs().values().size()); }
+    void playOneShot(const std::string& clip, float) override {
+        plays.emplace_back(clip, rt_.prefs().values().size());
+    }
 
-private:
+  private:
     engine::Runtime& rt_;
 };
 
 class RoomMenus : public ::testing::Test {
-protected:
+  protected:
     Session s;
     void SetUp() override { s.run("scene title\nflag 147 on\nflag 148 on\nscene parts/room1_menus"); }
     float x(const char* window) { return s.object(window).localPosition().x; }
