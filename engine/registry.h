@@ -1,6 +1,8 @@
 #pragma once
 // The registry: component types by name, their scene-set fields and their operations. Scene
-// files and the headless driver reach everything through these names.
+// files and the headless driver reach everything through these names. One C++ type may be
+// registered under several names, each with fields and operations of its own (the room's seven
+// timed sequences are one class); code then finds its instances by name, not by C++ type.
 
 #include <cstddef>
 #include <functional>
@@ -93,6 +95,7 @@ struct TypeInfo {
 template <class T> class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    const TypeInfo& info() const { return info_; }
 
     // Scene-set fields, by member type.
     TypeBuilder& field(std::string name, double T::*m) { return num(std::move(name), m); }
@@ -238,7 +241,8 @@ class Registry {
         info->make = [make = std::move(make)]() -> std::unique_ptr<Component> { return make(); };
         TypeInfo& ref = *info;
         byName_[name] = info.get();
-        byType_[typeid(T)] = info.get();
+        // A second name makes the C++ type ambiguous: lookups by type then find nothing.
+        if (auto [it, fresh] = byType_.try_emplace(typeid(T), info.get()); !fresh) it->second = nullptr;
         types_.push_back(std::move(info));
         return TypeBuilder<T>(ref);
     }
@@ -247,13 +251,16 @@ class Registry {
         auto it = byName_.find(std::string(name));
         return it == byName_.end() ? nullptr : it->second;
     }
+    // The type registered for a C++ type; nothing when it has no name or several.
     const TypeInfo* find(const std::type_info& t) const {
         auto it = byType_.find(t);
         return it == byType_.end() ? nullptr : it->second;
     }
     template <class T> const TypeInfo& require() const {
         auto* t = find(typeid(T));
-        if (!t) throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
+        if (!t)
+            throw std::logic_error(std::string("component type not registered under one name: ") +
+                                   typeid(T).name());
         return *t;
     }
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }

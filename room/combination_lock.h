@@ -3,7 +3,7 @@
 // shows that value's picture on the dial's button; the answer button compares every dial with
 // the lock's solution in the rule file. Dial values live as long as the scene: 0 at start,
 // never saved. Fields: PanelRooms, boxButton (the dial buttons, by dial), boxPicture (the
-// picture of each value, by value).
+// picture of each value, by value). One class, registered under each lock's name.
 
 #include <string>
 #include <vector>
@@ -31,28 +31,6 @@ class CombinationLock : public RuleComponent {
 
     const LockId lock_;
     std::vector<int> buttonNumber_; // value of each dial
-};
-
-// One type per lock, so that the scene names each one.
-class Braskbox1Answer final : public CombinationLock {
-  public:
-    using CombinationLock::CombinationLock;
-};
-class Braskbox2Answer final : public CombinationLock {
-  public:
-    using CombinationLock::CombinationLock;
-};
-class Braskbox3Answer final : public CombinationLock {
-  public:
-    using CombinationLock::CombinationLock;
-};
-class Braskbox4Answer final : public CombinationLock {
-  public:
-    using CombinationLock::CombinationLock;
-};
-class Braskbox5Answer final : public CombinationLock {
-  public:
-    using CombinationLock::CombinationLock;
 };
 
 } // namespace room

@@ -94,7 +94,7 @@ class RoomTypes {
         }
         own(b);
         if (!rules->owner) return;
-        const engine::TypeInfo& type = registry_.require<T>();
+        const engine::TypeInfo& type = b.info();
         for (HandlerId handler : rules->owner->handlers) {
             std::string op(program_->handlerName(handler));
             if (type.op(op))
@@ -197,19 +197,19 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
                           [](Builder<MoveAboutItems>& b) { addItemViewSetters(b); });
     t.add<ImageDel>("ImageDel", numbered("Kesi", 1, 32));
 
-    t.addLock<Braskbox1Answer>("Braskbox1Answer", {});
-    t.addLock<Braskbox2Answer>("Braskbox2Answer", {});
-    t.addLock<Braskbox3Answer>("Braskbox3Answer", {});
-    t.addLock<Braskbox4Answer>("Braskbox4Answer", {});
-    t.addLock<Braskbox5Answer>("Braskbox5Answer", {142});
+    t.addLock<CombinationLock>("Braskbox1Answer", {});
+    t.addLock<CombinationLock>("Braskbox2Answer", {});
+    t.addLock<CombinationLock>("Braskbox3Answer", {});
+    t.addLock<CombinationLock>("Braskbox4Answer", {});
+    t.addLock<CombinationLock>("Braskbox5Answer", {142});
 
-    t.addSequence<BraskAmime1>("BraskAmime1", {"Race1", "Race2"}, {27, 28});
-    t.addSequence<BraskAnime2>("BraskAnime2", numbered("Bed", 1, 4), {46, 37});
-    t.addSequence<BraskAnime3>("BraskAnime3", numbered("tika", 1, 7), {82, 83});
-    t.addSequence<BraskAnime4>("BraskAnime4", numbered("tika", 1, 7), {109, 110});
-    t.addSequence<BraskAnime5>("BraskAnime5", {"Pic1"}, {137, 136});
-    t.addSequence<BraskAnime6>("BraskAnime6", numbered("Bed", 1, 3), {140, 139});
-    t.addSequence<BraskAnime7>("BraskAnime7", numbered("Bed", 1, 4), {153});
+    t.addSequence<TimedSequence>("BraskAmime1", {"Race1", "Race2"}, {27, 28});
+    t.addSequence<TimedSequence>("BraskAnime2", numbered("Bed", 1, 4), {46, 37});
+    t.addSequence<TimedSequence>("BraskAnime3", numbered("tika", 1, 7), {82, 83});
+    t.addSequence<TimedSequence>("BraskAnime4", numbered("tika", 1, 7), {109, 110});
+    t.addSequence<TimedSequence>("BraskAnime5", {"Pic1"}, {137, 136});
+    t.addSequence<TimedSequence>("BraskAnime6", numbered("Bed", 1, 3), {140, 139});
+    t.addSequence<TimedSequence>("BraskAnime7", numbered("Bed", 1, 4), {153});
 
     t.checkEveryOwnerIsUsed();
 }
