@@ -50,10 +50,6 @@ bool onOff(const std::string& s) {
     throw BadLine{"expected on or off, not '" + s + "'"};
 }
 
-void need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
-    if (w.size() != n) throw BadLine{std::string("usage: ") + usage};
-}
-
 engine::Object& object(engine::Runtime& rt, const std::string& name) {
     auto* o = rt.find(name);
     if (!o) throw BadLine{"unknown object '" + name + "'"};
@@ -73,7 +69,6 @@ void runFrames(engine::Runtime& rt, long n, const FrameHook& afterFrame) {
 }
 
 void writeFlags(engine::Runtime& rt, const std::string& set, const std::vector<std::string>& w) {
-    need(w, 3, (w[0] + " N on|off").c_str());
     auto* hooks = rt.registry().flagSet(set);
     if (!hooks) throw BadLine{"this build has no " + set + " store"};
     int n = whole(w[1]);
@@ -125,88 +120,148 @@ void dump(engine::Runtime& rt, const std::vector<std::string>& w, std::ostream& 
     out << "state " << j.dump() << '\n';
 }
 
+// What a command's handler works with: the runtime, the output, the frame hook, and the
+// line's words (verb first) and whole text.
+struct Context {
+    engine::Runtime& rt;
+    std::ostream& out;
+    const FrameHook& afterFrame;
+    const std::vector<std::string>& w;
+    const std::string& line;
+};
+
+void sceneCommand(Context& c) {
+    try {
+        c.rt.loadScene(c.w[1]);
+    } catch (const engine::SceneError& e) {
+        throw BadLine{e.what()};
+    }
+}
+
+void tapCommand(Context& c) {
+    const auto& w = c.w;
+    if (w.size() == 2) {
+        c.rt.tapObject(object(c.rt, w[1]));
+        return;
+    }
+    if (w[1].empty() || !(std::isdigit(static_cast<unsigned char>(w[1][0])) || w[1][0] == '-'))
+        throw BadLine{"usage: tap NAME | tap X Y"};
+    c.rt.tapAt({static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))});
+}
+
+void callCommand(Context& c) {
+    const auto& w = c.w;
+    engine::Binding b;
+    try {
+        b = c.rt.registry().parseBinding(w.size() == 3 ? w[1] + " " + w[2] : w[1]);
+    } catch (const std::invalid_argument& e) {
+        throw BadLine{e.what()};
+    }
+    if (auto* target = c.rt.findActive(*b.type)) c.rt.run(*target, *b.op, b.arg.value_or(0));
+}
+
+void selectCommand(Context& c) {
+    const auto& w = c.w;
+    auto* d = object(c.rt, w[1]).get<engine::Dropdown>();
+    if (!d) throw BadLine{"object '" + w[1] + "' has no dropdown"};
+    int i = whole(w[2]);
+    if (i >= static_cast<int>(d->options().size()))
+        throw BadLine{"dropdown '" + w[1] + "' has no option " + w[2]};
+    if (d->object().activeInHierarchy()) d->select(i);
+}
+
+void framesCommand(Context& c) {
+    runFrames(c.rt, whole(c.w[1]), c.afterFrame);
+}
+
+void waitCommand(Context& c) {
+    double until = c.rt.time() + number(c.w[1]);
+    while (c.rt.time() < until - 1e-7 && !c.rt.device().quitRequested())
+        step(c.rt, c.afterFrame);
+}
+
+void deviceCommand(Context& c) {
+    if (!applyDeviceSetting(c.rt, c.w[0], c.w[1])) throw BadLine{"unknown " + c.w[0] + " '" + c.w[1] + "'"};
+}
+
+void modelCommand(Context& c) { // the rest of the line, spaces and all
+    auto rest = c.line.substr(c.line.find("model") + 5);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    applyDeviceSetting(c.rt, "model", rest);
+}
+
+void keyCommand(Context& c) {
+    if (c.w[1] != "back") throw BadLine{"unknown key '" + c.w[1] + "'"};
+    c.rt.queueBackKey();
+}
+
+void pauseCommand(Context& c) {
+    c.rt.setPaused(c.w[0] == "pause");
+}
+
+void adsCommand(Context& c) {
+    const auto& w = c.w;
+    auto* sim = dynamic_cast<engine::SimulatedAdNetwork*>(&c.rt.ads());
+    if (!sim) throw BadLine{"ads commands need the simulated network"};
+    if (w.size() == 2 && w[1] == "dismiss")
+        sim->dismiss();
+    else if (w.size() == 3 && w[1] == "fill")
+        sim->fill = onOff(w[2]);
+    else if (w.size() == 3 && w[1] == "delay")
+        sim->loadDelay = number(w[2]);
+    else if (w.size() == 3 && w[1] == "video1")
+        sim->videoAReady = onOff(w[2]);
+    else if (w.size() == 3 && w[1] == "video2")
+        sim->videoBReady = onOff(w[2]);
+    else
+        throw BadLine{"usage: ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss"};
+}
+
+void dumpCommand(Context& c) {
+    dump(c.rt, c.w, c.out);
+}
+
+// The commands: verb, usage (shown when the count of words after the verb is outside
+// minArgs..maxArgs), and handler. The README's command table lists the same.
+struct Command {
+    std::string_view verb;
+    std::string_view usage;
+    std::size_t minArgs, maxArgs;
+    void (*run)(Context&);
+};
+
+constexpr std::size_t kAny = std::size_t(-1);
+
+constexpr Command kCommands[] = {
+    {"scene", "scene NAME", 1, 1, sceneCommand},
+    {"tap", "tap NAME | tap X Y", 1, 2, tapCommand},
+    {"call", "call TYPE.OP [ARG]", 1, 2, callCommand},
+    {"select", "select NAME INDEX", 2, 2, selectCommand},
+    {"frames", "frames N", 1, 1, framesCommand},
+    {"wait", "wait SECONDS", 1, 1, waitCommand},
+    {"flag", "flag N on|off", 2, 2, [](Context& c) { writeFlags(c.rt, "flags", c.w); }},
+    {"consent", "consent N on|off", 2, 2, [](Context& c) { writeFlags(c.rt, "consent", c.w); }},
+    {"net", "net VALUE", 1, 1, deviceCommand},
+    {"language", "language VALUE", 1, 1, deviceCommand},
+    {"platform", "platform VALUE", 1, 1, deviceCommand},
+    {"model", "model TEXT", 0, kAny, modelCommand},
+    {"key", "key back", 1, 1, keyCommand},
+    {"pause", "pause", 0, 0, pauseCommand},
+    {"resume", "resume", 0, 0, pauseCommand},
+    {"ads", "ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss", 1, 2, adsCommand},
+    {"dump", "dump [NAME ...]", 0, kAny, dumpCommand},
+};
+
 void command(engine::Runtime& rt, const std::string& line, std::ostream& out, const FrameHook& afterFrame) {
     auto w = words(line);
-    const std::string& c = w[0];
-    if (c == "scene") {
-        need(w, 2, "scene NAME");
-        try {
-            rt.loadScene(w[1]);
-        } catch (const engine::SceneError& e) {
-            throw BadLine{e.what()};
-        }
-    } else if (c == "tap") {
-        if (w.size() == 3 && !w[1].empty() &&
-            (std::isdigit(static_cast<unsigned char>(w[1][0])) || w[1][0] == '-'))
-            rt.tapAt({static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))});
-        else {
-            need(w, 2, "tap NAME | tap X Y");
-            rt.tapObject(object(rt, w[1]));
-        }
-    } else if (c == "call") {
-        if (w.size() != 2 && w.size() != 3) throw BadLine{"usage: call TYPE.OP [ARG]"};
-        engine::Binding b;
-        try {
-            b = rt.registry().parseBinding(w.size() == 3 ? w[1] + " " + w[2] : w[1]);
-        } catch (const std::invalid_argument& e) {
-            throw BadLine{e.what()};
-        }
-        if (auto* target = rt.findActive(*b.type)) rt.run(*target, *b.op, b.arg.value_or(0));
-    } else if (c == "select") {
-        need(w, 3, "select NAME INDEX");
-        auto* d = object(rt, w[1]).get<engine::Dropdown>();
-        if (!d) throw BadLine{"object '" + w[1] + "' has no dropdown"};
-        int i = whole(w[2]);
-        if (i >= static_cast<int>(d->options().size()))
-            throw BadLine{"dropdown '" + w[1] + "' has no option " + w[2]};
-        if (d->object().activeInHierarchy()) d->select(i);
-    } else if (c == "frames") {
-        need(w, 2, "frames N");
-        runFrames(rt, whole(w[1]), afterFrame);
-    } else if (c == "wait") {
-        need(w, 2, "wait SECONDS");
-        double until = rt.time() + number(w[1]);
-        while (rt.time() < until - 1e-7 && !rt.device().quitRequested())
-            step(rt, afterFrame);
-    } else if (c == "flag") {
-        writeFlags(rt, "flags", w);
-    } else if (c == "consent") {
-        writeFlags(rt, "consent", w);
-    } else if (c == "net" || c == "language" || c == "platform") {
-        need(w, 2, (c + " VALUE").c_str());
-        if (!applyDeviceSetting(rt, c, w[1])) throw BadLine{"unknown " + c + " '" + w[1] + "'"};
-    } else if (c == "model") {
-        auto rest = line.substr(line.find("model") + 5);
-        rest.erase(0, rest.find_first_not_of(" \t"));
-        applyDeviceSetting(rt, "model", rest);
-    } else if (c == "key") {
-        need(w, 2, "key back");
-        if (w[1] != "back") throw BadLine{"unknown key '" + w[1] + "'"};
-        rt.queueBackKey();
-    } else if (c == "pause" || c == "resume") {
-        need(w, 1, c.c_str());
-        rt.setPaused(c == "pause");
-    } else if (c == "ads") {
-        auto* sim = dynamic_cast<engine::SimulatedAdNetwork*>(&rt.ads());
-        if (!sim) throw BadLine{"ads commands need the simulated network"};
-        if (w.size() == 2 && w[1] == "dismiss")
-            sim->dismiss();
-        else if (w.size() == 3 && w[1] == "fill")
-            sim->fill = onOff(w[2]);
-        else if (w.size() == 3 && w[1] == "delay")
-            sim->loadDelay = number(w[2]);
-        else if (w.size() == 3 && w[1] == "video1")
-            sim->videoAReady = onOff(w[2]);
-        else if (w.size() == 3 && w[1] == "video2")
-            sim->videoBReady = onOff(w[2]);
-        else
-            throw BadLine{
-                "usage: ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss"};
-    } else if (c == "dump") {
-        dump(rt, w, out);
-    } else {
-        throw BadLine{"unknown command '" + c + "'"};
-    }
+    const Command* found = nullptr;
+    for (const Command& c : kCommands)
+        if (c.verb == w[0]) found = &c;
+    if (!found) throw BadLine{"unknown command '" + w[0] + "'"};
+    const std::size_t args = w.size() - 1;
+    if (args < found->minArgs || args > found->maxArgs) throw BadLine{"usage: " + std::string(found->usage)};
+    Context context{rt, out, afterFrame, w, line};
+    found->run(context);
 }
 
 } // namespace
