@@ -130,6 +130,14 @@ class RoomTypes {
                [&](Builder<T>& b) { addStageSetters(b, stages); });
     }
 
+    // Every service the file asks for must be one the room's components serve.
+    void checkServices() const {
+        for (const ServiceRequest& r : program_->serviceRequests())
+            if (!RuleComponent::offers(r.service, r.request))
+                throw RuleError(file_ + ":" + std::to_string(r.line) + ": no service '" + r.service + " " +
+                                r.request + "'");
+    }
+
     // Every owner in the file must be a room type, and only lock types may have lock rows.
     void checkEveryOwnerIsUsed() const {
         for (const RuleOwner& owner : program_->owners()) {
@@ -212,6 +220,7 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
     t.addSequence<TimedSequence>("BraskAnime7", numbered("Bed", 1, 4), {153});
 
     t.checkEveryOwnerIsUsed();
+    t.checkServices();
 }
 
 void registerRoomTypes(engine::Registry& r, const std::string& rulesPath) {

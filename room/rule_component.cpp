@@ -1,5 +1,6 @@
 #include "room/rule_component.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "ads/banners.h"
@@ -104,9 +105,35 @@ void RuleComponent::Host::fade(std::string_view scene, double seconds) {
     game::fadeTo(self_.runtime(), std::string(scene), static_cast<float>(seconds));
 }
 
-void RuleComponent::Host::hideBanners() {
+namespace {
+
+// The services a room rule may ask for, by name and request.
+struct Service {
+    std::string_view name;
+    std::string_view request;
+    void (*run)(engine::Runtime&);
+};
+constexpr Service kServices[] = {
+    {"ads", "hide banners", game::hideBothBanners}, // top first, then bottom
+};
+
+const Service* findService(std::string_view name, std::string_view request) {
+    for (const Service& s : kServices)
+        if (s.name == name && s.request == request) return &s;
+    return nullptr;
+}
+
+} // namespace
+
+bool RuleComponent::offers(std::string_view service, std::string_view request) {
+    return findService(service, request) != nullptr;
+}
+
+void RuleComponent::Host::ask(std::string_view service, std::string_view request) {
     spoilMemo();
-    game::hideBothBanners(self_.runtime());
+    const Service* s = findService(service, request);
+    if (!s) throw std::logic_error("no service " + std::string(service) + " '" + std::string(request) + "'");
+    s->run(self_.runtime());
 }
 
 void RuleComponent::Host::destroySelf() {

@@ -51,6 +51,9 @@ class RuleComponent : public engine::Component {
     void showItemView(int view);
     void closeItemView();
 
+    // Whether the rules' host serves `ask SERVICE REQUEST` ("ads", "hide banners").
+    static bool offers(std::string_view service, std::string_view request);
+
     // A scene-set object field; `place` comes from the registration (see OwnerRules).
     void setObjectField(std::size_t place, engine::Object* object) { objects_.at(place) = object; }
     engine::Object* objectField(std::size_t place) const { return objects_.at(place); }
@@ -82,7 +85,7 @@ class RuleComponent : public engine::Component {
         void setActive(int slot, bool active) override;
         void after(double seconds, std::string_view operation) override;
         void fade(std::string_view scene, double seconds) override;
-        void hideBanners() override;
+        void ask(std::string_view service, std::string_view request) override;
         void destroySelf() override;
 
       private:

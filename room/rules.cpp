@@ -73,8 +73,8 @@ void RuleProgram::apply(Range effects, RuleHost& host) const {
         case Op::Fade:
             host.fade(scenes_[effect->arg], effect->seconds);
             break;
-        case Op::HideBanners:
-            host.hideBanners();
+        case Op::Ask:
+            host.ask(requests_[effect->arg].service, requests_[effect->arg].request);
             break;
         case Op::DestroySelf:
             host.destroySelf();
@@ -358,63 +358,105 @@ class RuleCompiler {
         }
     }
 
-    void readEffect(const std::vector<std::string_view>& w, int line) {
-        const std::string_view verb = w[0];
-        const auto arity = [&](std::size_t n, const char* usage) {
-            if (w.size() != n) fail(line, "expected " + std::string(usage) + ", found " + quoted(joined(w)));
+    using Words = std::vector<std::string_view>;
+    using Effect = RuleProgram::Effect;
+
+    // The effects a row may list: the verb, its spelling for messages, how many words it takes
+    // (0: any number), and the reader that compiles it. One spelling per effect.
+    struct EffectSpelling {
+        std::string_view verb;
+        std::string_view usage;
+        std::size_t words;
+        Effect (RuleCompiler::*read)(const Words&, int line);
+    };
+
+    void readEffect(const Words& w, int line) {
+        static constexpr EffectSpelling kEffects[] = {
+            {"set", "'set N'", 2, &RuleCompiler::readFlag},
+            {"clear", "'clear N'", 2, &RuleCompiler::readFlag},
+            {"sound", "'sound N'", 2, &RuleCompiler::readSound},
+            {"stage", "'stage N'", 2, &RuleCompiler::readStage},
+            {"view", "'view ITEMk_v'", 2, &RuleCompiler::readView},
+            {"close", "'close items'", 2, &RuleCompiler::readCloseItems},
+            {"show", "'show NAME'", 2, &RuleCompiler::readShowHide},
+            {"hide", "'hide NAME'", 2, &RuleCompiler::readShowHide},
+            {"after", "'after SECONDS OPERATION'", 3, &RuleCompiler::readAfter},
+            {"call", "'call OPERATION'", 2, &RuleCompiler::readCall},
+            {"fade", "'fade SCENE SECONDS'", 3, &RuleCompiler::readFade},
+            {"ask", "'ask SERVICE REQUEST'", 0, &RuleCompiler::readAsk},
+            {"destroy", "'destroy self'", 2, &RuleCompiler::readDestroySelf},
         };
-        RuleProgram::Effect effect{Op::Set, 0, 0.0};
-        if (verb == "set" || verb == "clear") {
-            arity(2, verb == "set" ? "'set N'" : "'clear N'");
-            effect = {verb == "set" ? Op::Set : Op::Clear,
-                      number(w[1], 0, kFlagCount - 1, "flag number", line, w[1]), 0.0};
-        } else if (verb == "sound") {
-            arity(2, "'sound N'");
-            effect = {Op::Sound, number(w[1], 0, 255, "sound number", line, w[1]), 0.0};
-        } else if (verb == "stage") {
-            arity(2, "'stage N'");
-            effect = {Op::Stage, number(w[1], 1, kStageCount, "stage number", line, w[1]), 0.0};
-        } else if (verb == "view") {
-            arity(2, "'view ITEMk_v'");
-            auto index = itemViewIndex(w[1]);
-            if (!index) fail(line, "unknown view " + quoted(w[1]));
-            effect = {Op::View, *index, 0.0};
-        } else if (verb == "close") {
-            if (w.size() != 2 || w[1] != "items")
-                fail(line, "expected 'close items', found " + quoted(joined(w)));
-            effect = {Op::CloseItems, 0, 0.0};
-        } else if (verb == "show" || verb == "hide") {
-            if (verb == "hide" && w.size() == 2 && w[1] == "banners") {
-                effect = {Op::HideBanners, 0, 0.0};
-            } else if (verb == "hide" && w.size() == 3 && w[1] == "frame") {
-                int frame = number(w[2], 1, 10, "frame number", line, w[2]);
-                effect = {Op::Hide, slot("Waku" + std::to_string(frame)), 0.0};
-            } else {
-                arity(2, verb == "show" ? "'show NAME'" : "'hide NAME'");
-                if (!isIdentifier(w[1])) fail(line, "bad object name " + quoted(w[1]));
-                effect = {verb == "show" ? Op::Show : Op::Hide, slot(w[1]), 0.0};
-            }
-        } else if (verb == "after") {
-            arity(3, "'after SECONDS OPERATION'");
-            effect = {Op::After, 0, seconds(w[1], line)};
-            reference(w[2], line);
-        } else if (verb == "call") {
-            arity(2, "'call OPERATION'");
-            effect = {Op::Call, 0, 0.0};
-            reference(w[1], line);
-        } else if (verb == "fade") {
-            arity(3, "'fade SCENE SECONDS'");
-            if (!isIdentifier(w[1])) fail(line, "bad scene name " + quoted(w[1]));
-            effect = {Op::Fade, scene(w[1]), seconds(w[2], line)};
-        } else if (verb == "destroy") {
-            if (w.size() != 2 || w[1] != "self")
-                fail(line, "expected 'destroy self', found " + quoted(joined(w)));
-            effect = {Op::DestroySelf, 0, 0.0};
-        } else {
-            fail(line, "unknown effect " + quoted(verb));
-        }
-        program_.effects_.push_back(effect);
+        const EffectSpelling* spelling = nullptr;
+        for (const EffectSpelling& e : kEffects)
+            if (e.verb == w[0]) spelling = &e;
+        if (!spelling) fail(line, "unknown effect " + quoted(w[0]));
+        if (spelling->words != 0 && w.size() != spelling->words) expected(*spelling, w, line);
+        current_ = spelling;
+        program_.effects_.push_back((this->*spelling->read)(w, line));
         targetRange().count++;
+    }
+
+    [[noreturn]] void expected(const EffectSpelling& spelling, const Words& w, int line) const {
+        fail(line, "expected " + std::string(spelling.usage) + ", found " + quoted(joined(w)));
+    }
+    // An effect spelled with a fixed second word ("close items", "destroy self").
+    void keyword(const Words& w, std::string_view word, int line) const {
+        if (w[1] != word) expected(*current_, w, line);
+    }
+
+    Effect readFlag(const Words& w, int line) {
+        return {w[0] == "set" ? Op::Set : Op::Clear,
+                number(w[1], 0, kFlagCount - 1, "flag number", line, w[1]), 0.0};
+    }
+    Effect readSound(const Words& w, int line) {
+        return {Op::Sound, number(w[1], 0, 255, "sound number", line, w[1]), 0.0};
+    }
+    Effect readStage(const Words& w, int line) {
+        return {Op::Stage, number(w[1], 1, kStageCount, "stage number", line, w[1]), 0.0};
+    }
+    Effect readView(const Words& w, int line) {
+        auto index = itemViewIndex(w[1]);
+        if (!index) fail(line, "unknown view " + quoted(w[1]));
+        return {Op::View, *index, 0.0};
+    }
+    Effect readCloseItems(const Words& w, int line) {
+        keyword(w, "items", line);
+        return {Op::CloseItems, 0, 0.0};
+    }
+    Effect readShowHide(const Words& w, int line) {
+        if (!isIdentifier(w[1])) fail(line, "bad object name " + quoted(w[1]));
+        return {w[0] == "show" ? Op::Show : Op::Hide, slot(w[1]), 0.0};
+    }
+    Effect readAfter(const Words& w, int line) {
+        Effect effect{Op::After, 0, seconds(w[1], line)};
+        reference(w[2], line);
+        return effect;
+    }
+    Effect readCall(const Words& w, int line) {
+        reference(w[1], line);
+        return {Op::Call, 0, 0.0};
+    }
+    Effect readFade(const Words& w, int line) {
+        if (!isIdentifier(w[1])) fail(line, "bad scene name " + quoted(w[1]));
+        return {Op::Fade, scene(w[1]), seconds(w[2], line)};
+    }
+    // A request to one of the host's named services: the service's name, then the request
+    // in words. Which services and requests exist is the host's to say (see serviceRequests).
+    Effect readAsk(const Words& w, int line) {
+        if (w.size() < 3) expected(*current_, w, line);
+        if (!isIdentifier(w[1])) fail(line, "bad service name " + quoted(w[1]));
+        std::string request = joined(Words(w.begin() + 2, w.end()));
+        auto& requests = program_.requests_;
+        auto it = std::find_if(requests.begin(), requests.end(), [&](const ServiceRequest& r) {
+            return r.service == w[1] && r.request == request;
+        });
+        if (it == requests.end())
+            it = requests.insert(requests.end(), {std::string(w[1]), std::move(request), line});
+        return {Op::Ask, static_cast<std::int32_t>(it - requests.begin()), 0.0};
+    }
+    Effect readDestroySelf(const Words& w, int line) {
+        keyword(w, "self", line);
+        return {Op::DestroySelf, 0, 0.0};
     }
 
     RuleProgram::Range& targetRange() {
@@ -525,6 +567,7 @@ class RuleCompiler {
         std::uint32_t index = 0;
     } target_; // the row or lock that effects are read into
     std::optional<std::uint32_t> effectsCaller_;
+    const EffectSpelling* current_ = nullptr; // the effect being read, for its messages
     bool continuing_ = false;
     int continuedFrom_ = 0;
 };

@@ -27,11 +27,10 @@
 //     view ITEMk_v           show an item view on the item strip (kItemViews)
 //     close items            move the item strip to its closed position
 //     show NAME, hide NAME   switch the owner's object field NAME on or off
-//     hide frame K           hide WakuK, the selection frame of inventory slot K
 //     after SECONDS OP       schedule the owner's operation OP once, SECONDS from now
 //     call OP                run the owner's operation OP at once
 //     fade SCENE SECONDS     fade to scene SCENE over SECONDS
-//     hide banners           hide the top banner, then the bottom one
+//     ask SERVICE REQUEST    ask one of the host's named services ("ask ads hide banners")
 //     destroy self           destroy the owner component
 //
 // Lock rows (one per dial lock): "lock OWNER dials N values V solution S1 .. SN [needs F] :
@@ -93,7 +92,9 @@ class RuleHost {
     // Schedule the owner's operation once; `operation` stays valid while the program lives.
     virtual void after(double seconds, std::string_view operation) = 0;
     virtual void fade(std::string_view scene, double seconds) = 0;
-    virtual void hideBanners() = 0; // top first, then bottom
+    // A request to a named service of the host ("ads", "hide banners"); which exist is the
+    // host's to say, checked against RuleProgram::serviceRequests when the program is bound.
+    virtual void ask(std::string_view service, std::string_view request) = 0;
     virtual void destroySelf() = 0;
 };
 
@@ -120,6 +121,13 @@ struct RuleOwner {
     std::optional<LockId> lock;
 };
 
+// One distinct "ask SERVICE REQUEST" of the file, with the line that first asks it.
+struct ServiceRequest {
+    std::string service;
+    std::string request;
+    int line = 0;
+};
+
 struct DialLock {
     int dials = 0;
     int values = 0;               // a dial runs 0..values-1 and wraps to 0
@@ -141,6 +149,9 @@ class RuleProgram {
 
     // Runs one handler: first row that holds, its effects in order. Allocates nothing.
     void run(HandlerId id, RuleHost& host) const;
+
+    // Every service request the file makes, so that a host can refuse the ones it cannot serve.
+    std::span<const ServiceRequest> serviceRequests() const { return requests_; }
 
     const DialLock& lock(LockId id) const { return locks_.at(id.index).lock; }
     // PushBottonK (button = K, 1..dials): sound 3, then advance dial K-1. Returns the dial's new
@@ -167,7 +178,7 @@ class RuleProgram {
         After,
         Call,
         Fade,
-        HideBanners,
+        Ask,
         DestroySelf,
     };
     struct Test {
@@ -176,7 +187,7 @@ class RuleProgram {
     };
     struct Effect {
         Op op;
-        std::int32_t arg; // flag, sound, stage, view, slot, handler or scene index by op
+        std::int32_t arg; // flag, sound, stage, view, slot, handler, scene or request index by op
         double seconds;   // After and Fade
     };
     struct Range {
@@ -206,6 +217,7 @@ class RuleProgram {
     std::vector<Test> tests_;
     std::vector<Effect> effects_;
     std::vector<std::string> scenes_;
+    std::vector<ServiceRequest> requests_;
     std::vector<CompiledLock> locks_;
     std::map<std::string, std::uint32_t, std::less<>> ownerIndex_;
     std::vector<std::map<std::string, std::uint32_t, std::less<>>> handlerIndex_; // per owner

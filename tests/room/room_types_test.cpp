@@ -171,6 +171,12 @@ TEST_F(RuleFileRefusal, StopsRegistrationWithFileLineAndWord) {
         {room + "lock Moves dials 1 values 2 solution 1 : sound 4\n",
          ": lock row for Moves, which is no lock"},
         {withoutLockRows(room), ": no lock row for Braskbox1Answer"},
+        {room + "Moves.Wave\n    always : ask ads show banners\n",
+         ":" + std::to_string(std::count(room.begin(), room.end(), '\n') + 2) +
+             ": no service 'ads show banners'"},
+        {room + "Moves.Wave\n    always : ask radio hide banners\n",
+         ":" + std::to_string(std::count(room.begin(), room.end(), '\n') + 2) +
+             ": no service 'radio hide banners'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

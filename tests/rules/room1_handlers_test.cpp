@@ -386,8 +386,8 @@ TEST(Room1Rules, Uses) {
         {"Moves.Item10use2brask", {20, 93}, "set 145, set 30, clear 20, hide Waku10, sound 1, stage 151"},
         {"Moves.Item10use2brask", {20}, ""},
         {"Moves.GameEnding1", {}, ""},
-        {"Moves.GameEnding1", {115}, "hide banners, sound 25, fade ending1 2, destroy self"},
-        {"Moves.GameEnding2", {}, "hide banners, sound 36, fade ending2 2, destroy self"},
+        {"Moves.GameEnding1", {115}, "ask ads hide banners, sound 25, fade ending1 2, destroy self"},
+        {"Moves.GameEnding2", {}, "ask ads hide banners, sound 36, fade ending2 2, destroy self"},
     };
     expectCases(cases);
 }

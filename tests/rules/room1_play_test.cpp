@@ -311,7 +311,7 @@ TEST(Room1Play, LastSequenceLeadsToTheFirstEnding) {
         {"BraskAnime7.Amime1",
          "sound 13, stage 153, after 1 mo1, after 3 mo2, after 5 mo3, after 7 mo4, after 7.5 mo5"},
         {"wait 7", "hide Bed1, hide Bed2, hide Bed3, hide Bed4"},
-        {"wait 0.5", "fade ending1 2, hide banners"},
+        {"wait 0.5", "fade ending1 2, ask ads hide banners"},
     };
     auto before = world.flags;
     play(world, steps);
@@ -326,7 +326,7 @@ TEST(Room1Play, LastSequenceLeadsToTheFirstEnding) {
     twice.tap("BraskAnime7.Amime1");
     EXPECT_EQ(twice.advance(7.5),
               "hide Bed1, hide Bed2, hide Bed2, hide Bed3, hide Bed3, hide Bed4, fade ending1 2, "
-              "hide banners, hide Bed4, fade ending1 2, hide banners");
+              "ask ads hide banners, hide Bed4, fade ending1 2, ask ads hide banners");
 }
 
 TEST(Room1Play, WholeGameFromNewGameToTheSecondEnding) {
@@ -395,7 +395,7 @@ TEST(Room1Play, WholeGameFromNewGameToTheSecondEnding) {
         {"Moves.Idou41brask", "stage 134, sound 9"},
         {"Moves.Idou43brask", "stage 143"},
         {"Moves.GameEnding1", ""},
-        {"Moves.GameEnding2", "hide banners, sound 36, fade ending2 2, destroy self"},
+        {"Moves.GameEnding2", "ask ads hide banners, sound 36, fade ending2 2, destroy self"},
     };
     play(world, rest);
     for (int k = 1; k <= 10; ++k)

@@ -49,7 +49,9 @@ class RecordingHost : public RuleHost {
     void fade(std::string_view scene, double s) override {
         record("fade " + std::string(scene) + " " + seconds(s));
     }
-    void hideBanners() override { record("hide banners"); }
+    void ask(std::string_view service, std::string_view request) override {
+        record("ask " + std::string(service) + " " + std::string(request));
+    }
     void destroySelf() override { record("destroy self"); }
 
   private:

@@ -25,7 +25,7 @@ class CountingHost : public RuleHost {
     void setActive(int, bool) override { ++calls; }
     void after(double, std::string_view) override { ++calls; }
     void fade(std::string_view, double) override { ++calls; }
-    void hideBanners() override { ++calls; }
+    void ask(std::string_view, std::string_view) override { ++calls; }
     void destroySelf() override { ++calls; }
 };
 

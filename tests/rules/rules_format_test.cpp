@@ -67,17 +67,17 @@ TEST(RuleFormat, EveryEffectReachesTheHost) {
     RuleProgram p = compile(R"(
 Box.Go
     always : set 0, clear 255, sound 36, stage 1, stage 155, view ITEM1_1, view ITEM10_5,
-             close items, show Lid, hide Lid, hide frame 3,
-             after 2.5 Later, fade ending2 0.5, hide banners, destroy self
+             close items, show Lid, hide Lid, hide Waku3,
+             after 2.5 Later, fade ending2 0.5, ask ads hide banners, destroy self
 Box.Later
     always : sound 1
 )");
     World world(p);
     world.flags.set(255);
-    EXPECT_EQ(
-        world.tap("Box.Go"),
-        "set 0, clear 255, sound 36, stage 001, stage 155, view ITEM1_1, view ITEM10_5, close items, "
-        "show Lid, hide Lid, hide Waku3, after 2.5 Later, fade ending2 0.5, hide banners, destroy self");
+    EXPECT_EQ(world.tap("Box.Go"),
+              "set 0, clear 255, sound 36, stage 001, stage 155, view ITEM1_1, view ITEM10_5, close items, "
+              "show Lid, hide Lid, hide Waku3, after 2.5 Later, fade ending2 0.5, ask ads hide banners, "
+              "destroy self");
     EXPECT_EQ(world.advance(2.4), "");
     EXPECT_EQ(world.advance(0.1), "sound 1");
 }
@@ -98,7 +98,7 @@ A.inner
 TEST(RuleFormat, OwnersHandlersAndSlotsAreListedForBinding) {
     RuleProgram p = compile(R"(
 Shelf.Tidy
-    always : hide Book, hide frame 2, show Book
+    always : hide Book, hide Waku2, show Book
 Shelf.Mess
     always : show Vase, hide Waku2
 Lamp.On
@@ -175,7 +175,9 @@ TEST(RuleFormat, BrokenFilesAreRefusedWithFileLineAndWord) {
         {"A.b\n    1 : stage 0\n", "t.rules:2: stage number '0' outside 1..155"},
         {"A.b\n    1 : sound x\n", "t.rules:2: bad sound number 'x'"},
         {"A.b\n    1 : view ITEM11_1\n", "t.rules:2: unknown view 'ITEM11_1'"},
-        {"A.b\n    1 : hide frame 11\n", "t.rules:2: frame number '11' outside 1..10"},
+        {"A.b\n    1 : hide frame 3\n", "t.rules:2: expected 'hide NAME', found 'hide frame 3'"},
+        {"A.b\n    1 : ask ads\n", "t.rules:2: expected 'ask SERVICE REQUEST', found 'ask ads'"},
+        {"A.b\n    1 : ask 9ads hide\n", "t.rules:2: bad service name '9ads'"},
         {"A.b\n    1 : show 9x\n", "t.rules:2: bad object name '9x'"},
         {"A.b\n    1 : set\n", "t.rules:2: expected 'set N', found 'set'"},
         {"A.b\n    1 : close item\n", "t.rules:2: expected 'close items', found 'close item'"},
