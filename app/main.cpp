@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/headless/driver.h"
+#include "backends/headless/simulated_ads.h"
 #include "backends/posix/posix_platform.h"
 #include "core/game.h"
 #include "engine/registry.h"
@@ -75,7 +76,7 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-int runHeadless(engine::Runtime& rt, const Options& o) {
+int runHeadless(engine::Runtime& rt, backends::SimulatedAdNetwork& ads, const Options& o) {
     if (!o.scene.empty()) {
         try {
             rt.loadScene(o.scene);
@@ -84,7 +85,7 @@ int runHeadless(engine::Runtime& rt, const Options& o) {
             return 2;
         }
     }
-    auto result = backends::runScriptFile(rt, o.script, std::cout);
+    auto result = backends::runScriptFile(rt, o.script, std::cout, {nullptr, &ads});
     if (result.exitCode) std::cerr << result.error << "\n";
     return result.exitCode;
 }
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Runtime rt(registry);
+    // The services every run gets; the window adds its audio, display and browser below.
+    backends::SimulatedAdNetwork& ads = backends::installSimulatedAds(rt);
     for (auto& [k, v] : o.device)
         if (!backends::applyDeviceSetting(rt, k, v)) {
             std::cerr << "escape-room: unknown " << k << " '" << v << "'\n";
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
         if (!o.prefs.empty())
             if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefs)))
                 rt.log(*err);
-        return runHeadless(rt, o);
+        return runHeadless(rt, ads, o);
     }
 
     std::string prefs = o.prefs.empty() ? backends::userDataDir() + "/prefs.txt" : o.prefs;
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
     sdl.script = o.script;
     sdl.screenshot = o.screenshot;
     sdl.frames = o.frames;
+    sdl.ads = &ads;
     return backends::runSdl(rt, sdl);
 #else
     std::cerr << "escape-room: built without the desktop window; use --headless --script FILE\n";

@@ -1,7 +1,5 @@
 #include "engine/ads.h"
 
-#include <algorithm>
-
 namespace engine {
 
 std::string describeExtras(const AdRequest& r) {
@@ -13,205 +11,33 @@ std::string describeExtras(const AdRequest& r) {
     return out;
 }
 
-struct SimulatedAdNetwork::State {
-    Trace& trace;
-    SimulatedAdNetwork& settings;
-    double now = 0;
-    std::string fullScreen;
-    std::function<void()> closeHandler; // of the interstitial on screen
-    std::vector<std::weak_ptr<struct SimAd>> ads;
-};
-
 namespace {
 
-const char* positionName(AdPosition p) {
-    return p == AdPosition::Top ? "top" : "bottom";
-}
-
-} // namespace
-
-// Loading logic shared by banners and interstitials.
-struct SimAd {
-    std::shared_ptr<SimulatedAdNetwork::State> s;
-    std::string label; // "banner top" or "interstitial UNIT"
-    bool destroyed = false, loaded = false, visible = false, pendingLoad = false;
-    bool showOnLoad = false; // banners display themselves once loaded
-    double loadDue = 0;
-
-    void trace(std::string_view what, std::string_view extra = {}) {
-        if (extra.empty())
-            s->trace.line("ad", label, what);
-        else
-            s->trace.line("ad", label, what, extra);
-    }
-    void request(const AdRequest& r) {
-        if (destroyed) return;
-        trace("request", describeExtras(r));
-        loaded = false;
-        pendingLoad = s->settings.fill;
-        loadDue = s->now + s->settings.loadDelay;
-        if (pendingLoad && s->settings.loadDelay <= 0) finishLoad();
-    }
-    void finishLoad() {
-        pendingLoad = false;
-        loaded = true;
-        if (showOnLoad) visible = true;
-        trace("loaded");
-    }
-    void update() {
-        if (!destroyed && pendingLoad && s->now >= loadDue) finishLoad();
-    }
+class NoBanner : public BannerView {
+  public:
+    void loadAd(const AdRequest&) override {}
+    void show() override {}
+    void hide() override {}
+    void destroy() override {}
 };
 
-namespace {
-
-class SimBanner : public BannerView, public SimAd {
+class NoInterstitial : public InterstitialAd {
   public:
-    void loadAd(const AdRequest& r) override { request(r); }
-    void show() override {
-        if (destroyed) return;
-        trace("show");
-        visible = true;
-    }
-    void hide() override {
-        if (destroyed) return;
-        trace("hide");
-        visible = false;
-    }
-    void destroy() override {
-        if (destroyed) return;
-        trace("destroy");
-        destroyed = true;
-        visible = false;
-    }
-};
-
-class SimInterstitial : public InterstitialAd,
-                        public SimAd,
-                        public std::enable_shared_from_this<SimInterstitial> {
-  public:
-    void onClosed(std::function<void()> h) override { closed_ = std::move(h); }
-    void loadAd(const AdRequest& r) override { request(r); }
-    bool isLoaded() const override { return loaded && !destroyed; }
-    void show() override {
-        if (destroyed || !loaded) return;
-        trace("show");
-        loaded = false; // an interstitial is shown once
-        s->fullScreen = label;
-        std::weak_ptr<SimInterstitial> self = shared_from_this();
-        s->closeHandler = [self] {
-            if (auto me = self.lock()) {
-                me->trace("closed");
-                if (me->closed_ && !me->destroyed) me->closed_();
-            }
-        };
-    }
-    void destroy() override {
-        if (destroyed) return;
-        trace("destroy");
-        destroyed = true;
-    }
-
-  private:
-    std::function<void()> closed_;
-};
-
-class SimVideoA : public VideoNetworkA {
-  public:
-    explicit SimVideoA(std::shared_ptr<SimulatedAdNetwork::State> s) : s_(std::move(s)) {}
-    void start(const std::string& mediaId) override { s_->trace.line("ad", "video1", "start", mediaId); }
-    bool canShow(const std::string&) override { return s_->settings.videoAReady; }
-    void show(const std::string& zone) override {
-        s_->trace.line("ad", "video1", "show", zone);
-        s_->fullScreen = "video1";
-        s_->closeHandler = nullptr;
-    }
-
-  private:
-    std::shared_ptr<SimulatedAdNetwork::State> s_;
-};
-
-class SimVideoB : public VideoNetworkB {
-  public:
-    explicit SimVideoB(std::shared_ptr<SimulatedAdNetwork::State> s) : s_(std::move(s)) {}
-    bool isReady() override { return s_->settings.videoBReady; }
-    void show() override {
-        s_->trace.line("ad", "video2", "show");
-        s_->fullScreen = "video2";
-        s_->closeHandler = nullptr;
-    }
-
-  private:
-    std::shared_ptr<SimulatedAdNetwork::State> s_;
+    void onClosed(std::function<void()>) override {}
+    void loadAd(const AdRequest&) override {}
+    bool isLoaded() const override { return false; }
+    void show() override {}
+    void destroy() override {}
 };
 
 } // namespace
 
-SimulatedAdNetwork::SimulatedAdNetwork(Trace& trace)
-    : state_(std::make_shared<State>(State{trace, *this, 0, {}, {}, {}})) {}
-
-SimulatedAdNetwork::~SimulatedAdNetwork() = default;
-
-std::shared_ptr<BannerView> SimulatedAdNetwork::createBanner(const std::string& unitId, AdSize,
-                                                             AdPosition pos) {
-    auto b = std::make_shared<SimBanner>();
-    b->s = state_;
-    b->label = std::string("banner ") + positionName(pos);
-    b->showOnLoad = true;
-    state_->trace.line("ad", b->label, "create", unitId);
-    state_->ads.push_back(std::shared_ptr<SimAd>(b, static_cast<SimAd*>(b.get())));
-    return b;
+std::shared_ptr<BannerView> NoAdNetwork::createBanner(const std::string&, AdSize, AdPosition) {
+    return std::make_shared<NoBanner>();
 }
 
-std::shared_ptr<InterstitialAd> SimulatedAdNetwork::createInterstitial(const std::string& unitId) {
-    auto i = std::make_shared<SimInterstitial>();
-    i->s = state_;
-    i->label = "interstitial " + unitId;
-    state_->trace.line("ad", i->label, "create");
-    state_->ads.push_back(std::shared_ptr<SimAd>(i, static_cast<SimAd*>(i.get())));
-    return i;
-}
-
-VideoNetworkA& SimulatedAdNetwork::videoA() {
-    if (!videoA_) videoA_ = std::make_unique<SimVideoA>(state_);
-    return *videoA_;
-}
-
-VideoNetworkB& SimulatedAdNetwork::videoB() {
-    if (!videoB_) videoB_ = std::make_unique<SimVideoB>(state_);
-    return *videoB_;
-}
-
-void SimulatedAdNetwork::update(double now) {
-    state_->now = now;
-    std::erase_if(state_->ads, [](const std::weak_ptr<SimAd>& w) { return w.expired(); });
-    for (auto& w : state_->ads)
-        if (auto a = w.lock()) a->update();
-}
-
-void SimulatedAdNetwork::dismiss() {
-    if (state_->fullScreen.empty()) return;
-    state_->fullScreen.clear();
-    auto h = std::move(state_->closeHandler);
-    state_->closeHandler = nullptr;
-    if (h) h();
-}
-
-SimulatedAdView SimulatedAdNetwork::view() const {
-    SimulatedAdView v;
-    view(v);
-    return v;
-}
-
-void SimulatedAdNetwork::view(SimulatedAdView& v) const {
-    v.topBanner = v.bottomBanner = false;
-    for (auto& w : state_->ads)
-        if (auto a = w.lock()) {
-            if (a->destroyed || !a->loaded) continue;
-            if (a->label == "banner top" && a->visible) v.topBanner = true;
-            if (a->label == "banner bottom" && a->visible) v.bottomBanner = true;
-        }
-    v.fullScreen = state_->fullScreen; // reuses the caller's capacity
+std::shared_ptr<InterstitialAd> NoAdNetwork::createInterstitial(const std::string&) {
+    return std::make_shared<NoInterstitial>();
 }
 
 } // namespace engine

@@ -1,14 +1,12 @@
 #pragma once
-// Advertising interfaces, and a simulated network that stands in for the real SDKs: whether
-// an ad loads and how long it takes are settings, and every call is traced as "ad ...".
+// Advertising interfaces: what the game's placements ask of an ad network. A backend provides
+// the network (backends/headless/simulated_ads.h stands in for the real SDKs).
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/trace.h"
 
 namespace engine {
 
@@ -79,41 +77,25 @@ class AdNetwork {
     virtual void update(double /*now*/) {}
 };
 
-// What a renderer needs to draw the simulated ads.
-struct SimulatedAdView {
-    bool topBanner = false, bottomBanner = false;
-    std::string fullScreen; // non-empty while an interstitial or video covers the screen
-};
-
-class SimulatedAdNetwork : public AdNetwork {
+// No advertising at all: nothing ever loads, no video is ever ready. The runtime's network
+// until a backend hands it another.
+class NoAdNetwork : public AdNetwork {
   public:
-    explicit SimulatedAdNetwork(Trace& trace);
-    ~SimulatedAdNetwork() override;
-
-    // Settings.
-    bool fill = true;        // whether requests load at all
-    double loadDelay = 0;    // seconds from request to loaded
-    bool videoAReady = true; // whether each video network has something to show
-    bool videoBReady = true;
-
     std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize, AdPosition) override;
     std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) override;
-    VideoNetworkA& videoA() override;
-    VideoNetworkB& videoB() override;
-    void update(double now) override;
-
-    // The player dismisses whatever covers the screen (an interstitial raises its closed event).
-    void dismiss();
-    SimulatedAdView view() const;
-    // The same, into a view kept by the caller: a renderer asks every frame without allocating.
-    void view(SimulatedAdView& into) const;
-
-    struct State;
+    VideoNetworkA& videoA() override { return videoA_; }
+    VideoNetworkB& videoB() override { return videoB_; }
 
   private:
-    std::shared_ptr<State> state_;
-    std::unique_ptr<VideoNetworkA> videoA_;
-    std::unique_ptr<VideoNetworkB> videoB_;
+    struct NoVideoA : VideoNetworkA {
+        void start(const std::string&) override {}
+        bool canShow(const std::string&) override { return false; }
+        void show(const std::string&) override {}
+    } videoA_;
+    struct NoVideoB : VideoNetworkB {
+        bool isReady() override { return false; }
+        void show() override {}
+    } videoB_;
 };
 
 std::string describeExtras(const AdRequest& r); // "npa=1" or ""

@@ -15,7 +15,7 @@ constexpr double kTimeEpsilon = 1e-7; // absorbs float frame-time rounding in du
 
 Runtime::Runtime(const Registry& registry, RuntimeConfig config)
     : registry_(registry), config_(std::move(config)), device_(trace_), audio_(std::make_unique<AudioOut>()),
-      ads_(std::make_unique<SimulatedAdNetwork>(trace_)), frameTime_(config_.frameTime) {
+      ads_(std::make_unique<NoAdNetwork>()), frameTime_(config_.frameTime) {
     if (config_.contentDirs.empty()) config_.contentDirs = {ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};
     device_.logger = [this](const std::string& m) { log(m); };
 }

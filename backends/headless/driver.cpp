@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backends/headless/simulated_ads.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 
@@ -126,6 +127,7 @@ struct Context {
     engine::Runtime& rt;
     std::ostream& out;
     const FrameHook& afterFrame;
+    SimulatedAdNetwork* ads;
     const std::vector<std::string>& w;
     const std::string& line;
 };
@@ -201,7 +203,7 @@ void pauseCommand(Context& c) {
 
 void adsCommand(Context& c) {
     const auto& w = c.w;
-    auto* sim = dynamic_cast<engine::SimulatedAdNetwork*>(&c.rt.ads());
+    SimulatedAdNetwork* sim = c.ads;
     if (!sim) throw BadLine{"ads commands need the simulated network"};
     if (w.size() == 2 && w[1] == "dismiss")
         sim->dismiss();
@@ -252,7 +254,8 @@ constexpr Command kCommands[] = {
     {"dump", "dump [NAME ...]", 0, kAny, dumpCommand},
 };
 
-void command(engine::Runtime& rt, const std::string& line, std::ostream& out, const FrameHook& afterFrame) {
+void command(engine::Runtime& rt, const std::string& line, std::ostream& out,
+             const ScriptServices& services) {
     auto w = words(line);
     const Command* found = nullptr;
     for (const Command& c : kCommands)
@@ -260,18 +263,18 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out, co
     if (!found) throw BadLine{"unknown command '" + w[0] + "'"};
     const std::size_t args = w.size() - 1;
     if (args < found->minArgs || args > found->maxArgs) throw BadLine{"usage: " + std::string(found->usage)};
-    Context context{rt, out, afterFrame, w, line};
+    Context context{rt, out, services.afterFrame, services.ads, w, line};
     found->run(context);
 }
 
 } // namespace
 
 ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::ostream& out,
-                           const std::function<void()>& afterFrame) {
-    if (path == "-") return runScript(rt, std::cin, out, "stdin", afterFrame);
+                           const ScriptServices& services) {
+    if (path == "-") return runScript(rt, std::cin, out, "stdin", services);
     std::ifstream file(path);
     if (!file) return {2, "escape-room: cannot open script " + path};
-    return runScript(rt, file, out, path, afterFrame);
+    return runScript(rt, file, out, path, services);
 }
 
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value) {
@@ -303,13 +306,8 @@ bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::
     return true;
 }
 
-ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out,
-                       const std::string& name) {
-    return runScript(rt, script, out, name, {});
-}
-
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
-                       const FrameHook& afterFrame) {
+                       const ScriptServices& services) {
     std::string line;
     int n = 0;
     while (std::getline(script, line)) {
@@ -319,7 +317,7 @@ ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& 
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
-            command(rt, line, out, afterFrame);
+            command(rt, line, out, services);
         } catch (const BadLine& e) {
             out.flush();
             return {2, name + ":" + std::to_string(n) + ": " + e.message};

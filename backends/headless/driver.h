@@ -12,21 +12,27 @@ class Runtime;
 
 namespace backends {
 
+class SimulatedAdNetwork;
+
 struct ScriptResult {
     int exitCode = 0; // 0 done (or the game quit), 2 a bad script line
     std::string error;
 };
 
+// What a script works with besides the runtime.
+struct ScriptServices {
+    std::function<void()> afterFrame;  // called after every frame the script runs (a window draws there)
+    SimulatedAdNetwork* ads = nullptr; // what the `ads` commands set; without it they are refused
+};
+
 // Runs the script; prints trace and `state` lines to `out`.
-ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name);
-// The same, calling `afterFrame` after every frame the script runs (a window draws there).
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
-                       const std::function<void()>& afterFrame);
+                       const ScriptServices& services = {});
 
 // Runs the script at `path` ("-" reads standard input); a file that cannot be opened is
 // exit code 2 with a message naming it.
 ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::ostream& out,
-                           const std::function<void()>& afterFrame = {});
+                           const ScriptServices& services = {});
 
 // Applies one device setting as the command line and the script spell it
 // ("net" "none", "platform" "android", ...). Returns false for an unknown value.

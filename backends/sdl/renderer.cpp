@@ -76,8 +76,9 @@ std::size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
     return h;
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath)
-    : r_(renderer), rt_(rt), fontPath_(std::move(fontPath)) {
+Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath,
+                   const SimulatedAdNetwork* ads)
+    : r_(renderer), rt_(rt), fontPath_(std::move(fontPath)), simulatedAds_(ads) {
     white_ = solidTexture(r_, 1, false);
     disk_ = solidTexture(r_, 64, true);
     if (!std::filesystem::is_regular_file(fontPath_)) {
@@ -279,9 +280,8 @@ void Renderer::drawGui() {
 }
 
 void Renderer::drawAds() {
-    auto* sim = dynamic_cast<engine::SimulatedAdNetwork*>(&rt_.ads());
-    if (!sim) return;
-    sim->view(ads_);
+    if (!simulatedAds_) return;
+    simulatedAds_->view(ads_);
     engine::Vec2 canvas = box_.canvas();
     auto banner = [&](const engine::Rect& r, std::string_view label) {
         fill(r, {0.98f, 0.85f, 0.3f, 1});

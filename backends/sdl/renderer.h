@@ -16,9 +16,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backends/headless/simulated_ads.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/overlays.h"
-#include "engine/ads.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -41,7 +41,9 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureFree>;
 
 class Renderer {
   public:
-    Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath);
+    // Draws the simulated network's banners and full-screen ads when there is one.
+    Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath,
+             const SimulatedAdNetwork* ads);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -148,7 +150,8 @@ class Renderer {
     std::unordered_map<TextKey, TextImage, TextHash, TextEq> texts_;
     std::unordered_map<int, TTF_Font*> fonts_;
     std::unordered_map<const engine::Texture*, GuiImage> gui_;
-    engine::SimulatedAdView ads_;
+    const SimulatedAdNetwork* simulatedAds_;
+    SimulatedAdView ads_;
 };
 
 } // namespace backends

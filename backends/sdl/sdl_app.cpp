@@ -45,7 +45,7 @@ struct SdlApp::Impl {
     bool closed = false;
     bool paused = false;
     int windowedWidth = 0, windowedHeight = 0; // the size to return to from full screen
-    engine::SimulatedAdView adView;
+    SimulatedAdView adView;
 
     // Pointer state between events.
     bool mouseDown = false;
@@ -69,9 +69,6 @@ struct SdlApp::Impl {
     void handle(const SDL_Event& e, bool playerInput);
     void draw();
 
-    engine::SimulatedAdNetwork* simulatedAds() {
-        return dynamic_cast<engine::SimulatedAdNetwork*>(&rt.ads());
-    }
     void press(engine::Vec2 windowPoint);
     void move(engine::Vec2 windowPoint);
     void release(engine::Vec2 windowPoint);
@@ -115,7 +112,7 @@ void SdlApp::Impl::open() {
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) throw SdlError(sdlError("cannot draw into the window"));
-    scene = std::make_unique<Renderer>(renderer, rt, options.fontPath);
+    scene = std::make_unique<Renderer>(renderer, rt, options.fontPath, options.ads);
 
     if (options.audio)
         if (auto audio = SdlAudio::open(rt)) { // no device: the game runs silent
@@ -242,7 +239,7 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
 void SdlApp::Impl::press(engine::Vec2 at) {
     auto point = box.canvasPointAt(at);
     engine::Vec2 canvas = rt.canvasSize();
-    if (auto* sim = simulatedAds()) {
+    if (auto* sim = options.ads) {
         sim->view(adView);
         if (!adView.fullScreen.empty()) { // a full-screen ad hears only its close button
             if (point && ad_layout::closeButton(canvas).contains(point->x, point->y)) sim->dismiss();
@@ -591,7 +588,7 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
             if (!app->pumpEvents(false)) rt.device().quit(); // the window closed mid-script
             app->present();
         };
-        auto result = runScriptFile(rt, o.script, std::cout, afterFrame);
+        auto result = runScriptFile(rt, o.script, std::cout, {afterFrame, o.ads});
         if (result.exitCode) {
             std::cerr << result.error << "\n";
             return result.exitCode;

@@ -19,6 +19,8 @@ class Dropdown;
 
 namespace backends {
 
+class SimulatedAdNetwork;
+
 struct SdlOptions {
     std::string startScene; // loaded first; empty keeps whatever the runtime holds
     std::string script;     // driver commands run between frames ("-" reads standard input)
@@ -29,6 +31,7 @@ struct SdlOptions {
     std::string title = "escape-room";
     std::string fontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     bool audio = true;
+    SimulatedAdNetwork* ads = nullptr; // drawn over the scene, closed by its button; none: no ads drawn
 };
 
 class SdlError : public std::runtime_error {

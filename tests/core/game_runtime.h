@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/simulated_ads.h"
 #include "core/game.h"
 #include "engine/ads.h"
 #include "engine/audio.h"
@@ -67,6 +68,7 @@ class GameRuntime {
         auto recorder = std::make_unique<RecordingAudio>();
         audio = recorder.get();
         rt.setAudio(std::move(recorder));
+        ads_ = &backends::installSimulatedAds(rt);
         rt.trace().attach([this](std::string_view line) { lines.emplace_back(line); });
     }
     ~GameRuntime() { rt.trace().attach(nullptr); } // the runtime's own teardown is not recorded
@@ -95,7 +97,7 @@ class GameRuntime {
         while (rt.time() < until - 1e-7)
             rt.frame();
     }
-    engine::SimulatedAdNetwork& ads() { return dynamic_cast<engine::SimulatedAdNetwork&>(rt.ads()); }
+    backends::SimulatedAdNetwork& ads() { return *ads_; }
 
     engine::Object& object(std::string_view name) { return testsupport::objectNamed(rt, name); }
     template <class T> T& component(std::string_view objectName) {
@@ -116,6 +118,7 @@ class GameRuntime {
 
   private:
     std::size_t taken_ = 0;
+    backends::SimulatedAdNetwork* ads_ = nullptr;
     int probes_ = 0;
 };
 

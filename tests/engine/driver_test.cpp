@@ -28,7 +28,7 @@ struct Driver : EngineTest {
     backends::ScriptResult run(const std::string& script) {
         std::istringstream in(script);
         std::ostringstream state;
-        auto r = backends::runScript(*rt, in, state, "t.script");
+        auto r = backends::runScript(*rt, in, state, "t.script", {nullptr, ads});
         out += state.str();
         return r;
     }
@@ -87,11 +87,10 @@ dump Slide Lamp
     EXPECT_EQ(d.language, "Japanese");
     EXPECT_TRUE(d.android);
     EXPECT_EQ(d.model, "Pixel 7 Pro");
-    auto& ads = dynamic_cast<engine::SimulatedAdNetwork&>(rt->ads());
-    EXPECT_FALSE(ads.fill);
-    EXPECT_EQ(ads.loadDelay, 1.5);
-    EXPECT_FALSE(ads.videoAReady);
-    EXPECT_TRUE(ads.videoBReady);
+    EXPECT_FALSE(ads->fill);
+    EXPECT_EQ(ads->loadDelay, 1.5);
+    EXPECT_FALSE(ads->videoAReady);
+    EXPECT_TRUE(ads->videoBReady);
 
     // dump: one "state" line of JSON; numbers in the trace's own format.
     ASSERT_EQ(state.rfind("state ", 0), 0u) << state;

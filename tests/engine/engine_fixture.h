@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/simulated_ads.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
@@ -137,6 +138,7 @@ class EngineTest : public ::testing::Test {
         config.contentDirs.push_back(sceneDir());
         config.frameTime = frameTime;
         rt = std::make_unique<engine::Runtime>(registry, config);
+        ads = &backends::installSimulatedAds(*rt); // as the app does
         rt->trace().attach([this](std::string_view l) { lines.emplace_back(l); });
     }
 
@@ -168,6 +170,7 @@ class EngineTest : public ::testing::Test {
     }();
     std::vector<std::string> lines;
     std::unique_ptr<engine::Runtime> rt;
+    backends::SimulatedAdNetwork* ads = nullptr; // the runtime's network
 
     ~EngineTest() override { rt.reset(); } // before the lines it writes into
 };

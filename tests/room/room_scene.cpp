@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "backends/headless/simulated_ads.h"
 #include "core/flag_store.h"
 #include "room/register.h"
 #include "tests/common/files.h"
@@ -133,6 +134,7 @@ std::string dialButton(std::string_view lock, int dial) {
 }
 
 RoomScene::RoomScene(const engine::Registry& registry) : rt(registry, config()) {
+    backends::installSimulatedAds(rt); // as the app does
     rt.trace().attach([this](std::string_view text) { lines.push_back({rt.time(), std::string(text)}); });
     rt.loadScene(kRoomScene);
     lines.clear();

@@ -17,6 +17,7 @@
 #include <toml++/toml.h>
 
 #include "backends/headless/driver.h"
+#include "backends/headless/simulated_ads.h"
 #include "core/game.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
@@ -96,6 +97,7 @@ const toml::table* componentOfType(const toml::table& doc, std::string_view type
 class Room1Scene : public ::testing::Test {
   protected:
     Room1Scene() : rt(registry(), config()) {
+        backends::installSimulatedAds(rt); // as the app does
         rt.trace().attach([this](std::string_view line) { trace.emplace_back(line); });
         rt.loadScene("room1");
     }

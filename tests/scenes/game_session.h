@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backends/headless/driver.h"
+#include "backends/headless/simulated_ads.h"
 #include "backends/posix/posix_platform.h"
 #include "core/game.h"
 #include "engine/registry.h"
@@ -57,7 +58,8 @@ inline const engine::Registry& gameRegistry(engine::Registry& r) {
 
 class Session {
   public:
-    explicit Session(const SessionOptions& o = {}) : rt(gameRegistry(registry), configFor(o)) {
+    explicit Session(const SessionOptions& o = {})
+        : rt(gameRegistry(registry), configFor(o)), ads(backends::installSimulatedAds(rt)) {
         rt.trace().attach([this](std::string_view line) { lines.emplace_back(line); });
         if (!o.prefsPath.empty())
             if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefsPath)))
@@ -66,6 +68,7 @@ class Session {
 
     engine::Registry registry;
     engine::Runtime rt;
+    backends::SimulatedAdNetwork& ads; // as the app does
     Lines lines;
 
     // Runs driver commands, one a line; a bad line fails the test. Returns the trace lines
@@ -74,7 +77,7 @@ class Session {
         const std::size_t from = lines.size();
         std::istringstream in{std::string(script)};
         std::ostringstream out;
-        auto result = backends::runScript(rt, in, out, "session");
+        auto result = backends::runScript(rt, in, out, "session", {nullptr, &ads});
         EXPECT_EQ(result.exitCode, 0) << result.error;
         return Lines(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
     }

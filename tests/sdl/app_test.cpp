@@ -31,6 +31,7 @@ class ProgramTest : public WindowTest {
         o.windowWidth = 540;
         o.windowHeight = 960;
         o.screenshot = ::testing::TempDir() + shot;
+        o.ads = ads;
         std::remove(o.screenshot.c_str());
         return o;
     }
@@ -108,7 +109,7 @@ TEST_F(WindowTest, WarmFramesDrawWithoutAllocating) {
     app->step();
     drawsAllocate("full-screen ad");
 
-    dynamic_cast<engine::SimulatedAdNetwork&>(rt->ads()).dismiss();
+    ads->dismiss();
     app.reset();
     rt->loadScene("pictures");
     backends::SdlOptions o;

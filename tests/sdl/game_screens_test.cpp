@@ -37,10 +37,12 @@ class GameScreensTest : public WindowTest {
     void play(const std::string& commands) {
         std::istringstream in(commands);
         std::ostringstream out;
-        auto result = backends::runScript(*rt, in, out, "game", [this] {
-            app->pumpEvents(false);
-            app->present();
-        });
+        backends::ScriptServices services{[this] {
+                                              app->pumpEvents(false);
+                                              app->present();
+                                          },
+                                          ads};
+        auto result = backends::runScript(*rt, in, out, "game", services);
         ASSERT_EQ(result.exitCode, 0) << result.error;
     }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/headless/simulated_ads.h"
 #include "backends/sdl/sdl_app.h"
 #include "engine/gui.h"
 #include "engine/registry.h"
@@ -91,6 +92,7 @@ class WindowTest : public ::testing::Test {
             GTEST_SKIP() << "opens windows: ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl";
         setenv("SDL_AUDIODRIVER", "dummy", 0); // never sound on the machine running the tests
         rt = makeRuntime();
+        ads = &backends::installSimulatedAds(*rt); // as the app does
     }
     void TearDown() override {
         app.reset();
@@ -112,6 +114,7 @@ class WindowTest : public ::testing::Test {
         backends::SdlOptions o;
         o.windowWidth = width;
         o.windowHeight = height;
+        o.ads = ads;
         app = std::make_unique<backends::SdlApp>(*rt, o);
         app->step();
     }
@@ -140,6 +143,7 @@ class WindowTest : public ::testing::Test {
 
     engine::Registry registry;
     std::unique_ptr<engine::Runtime> rt;
+    backends::SimulatedAdNetwork* ads = nullptr; // the runtime's network
     std::unique_ptr<backends::SdlApp> app;
 };
 
