@@ -1,6 +1,6 @@
 #pragma once
 // Audio: clips by name, sources as components. A backend plays them; the headless one is
-// silent. Clip names resolve to files under the asset folders ("se04" -> audio/se04.wav).
+// silent. Clip names resolve to files under the asset folders ("se04" -> audio/se04.ogg).
 
 #include <string>
 #include <vector>

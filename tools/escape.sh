@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin iso-codes fonts-noto-cjk python3
+  libfluidsynth-dev fluid-soundfont-gm vorbis-tools ffmpeg
   xvfb xauth
 )
 

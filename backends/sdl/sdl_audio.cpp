@@ -24,6 +24,10 @@ void SdlAudio::ChunkFree::operator()(Mix_Chunk* c) const {
     Mix_FreeChunk(c);
 }
 
+void SdlAudio::MusicFree::operator()(Mix_Music* m) const {
+    Mix_FreeMusic(m);
+}
+
 std::unique_ptr<SdlAudio> SdlAudio::open(const engine::Runtime& rt) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -39,16 +43,22 @@ std::unique_ptr<SdlAudio> SdlAudio::open(const engine::Runtime& rt) {
 SdlAudio::SdlAudio(const engine::Runtime& rt) : rt_(rt), voiceOnChannel_(kVoiceChannels, 0) {}
 
 SdlAudio::~SdlAudio() {
+    Mix_HaltMusic();
+    stream_.reset();
     Mix_HaltChannel(-1);
     chunks_.clear(); // before the device closes
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::string SdlAudio::clipPath(const std::string& clip) const {
+    std::string path = rt_.assetPath("audio/" + clip + ".ogg");
+    return path.empty() ? rt_.assetPath(clip) : path;
+}
+
 Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second.get();
-    std::string path = rt_.assetPath("audio/" + clip + ".wav");
-    if (path.empty()) path = rt_.assetPath(clip);
+    const std::string path = clipPath(clip);
     Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
     chunks_.emplace(clip, std::unique_ptr<Mix_Chunk, ChunkFree>(c)); // a miss is remembered too
     return c;
@@ -68,6 +78,15 @@ void SdlAudio::playOneShot(const std::string& clip, float volume) {
 }
 
 int SdlAudio::startLoop(const std::string& clip, float volume, bool loop) {
+    if (loop && !Mix_PlayingMusic()) {
+        const std::string path = clipPath(clip);
+        stream_.reset(path.empty() ? nullptr : Mix_LoadMUS(path.c_str()));
+        if (!stream_) return 0;
+        Mix_VolumeMusic(mixVolume(volume));
+        if (Mix_PlayMusic(stream_.get(), -1) < 0) return 0;
+        streamVoice_ = nextVoice_;
+        return nextVoice_++;
+    }
     Mix_Chunk* c = chunk(clip);
     if (!c) return 0;
     for (int ch = 0; ch < kVoiceChannels; ++ch) {
@@ -87,7 +106,16 @@ int SdlAudio::channelOf(int voice) const {
     return -1;
 }
 
+bool SdlAudio::streaming(int voice) const {
+    return voice > 0 && voice == streamVoice_ && Mix_PlayingMusic();
+}
+
 void SdlAudio::stop(int voice) {
+    if (streaming(voice)) {
+        Mix_HaltMusic();
+        streamVoice_ = 0;
+        return;
+    }
     int ch = channelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -95,18 +123,22 @@ void SdlAudio::stop(int voice) {
 }
 
 void SdlAudio::setVolume(int voice, float volume) {
-    if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
+    if (streaming(voice))
+        Mix_VolumeMusic(mixVolume(volume));
+    else if (int ch = channelOf(voice); ch >= 0)
+        Mix_Volume(ch, mixVolume(volume));
 }
 
 int SdlAudio::playingChannels() const {
-    return Mix_Playing(-1);
+    return Mix_Playing(-1) + (Mix_PlayingMusic() ? 1 : 0);
 }
 
 bool SdlAudio::voicePlaying(int voice) const {
-    return channelOf(voice) >= 0;
+    return streaming(voice) || channelOf(voice) >= 0;
 }
 
 float SdlAudio::voiceVolume(int voice) const {
+    if (streaming(voice)) return static_cast<float>(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
     int ch = channelOf(voice);
     return ch < 0 ? -1.f : static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
 }

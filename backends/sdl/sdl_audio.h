@@ -1,7 +1,9 @@
 #pragma once
 // Audio through SDL2_mixer. One-shots take any free channel of their own group (the oldest
 // one is cut when all play); looping voices live on channels kept apart for them, so a
-// one-shot never takes over a voice's channel and a voice id never points at a stranger.
+// one-shot never takes over a voice's channel and a voice id never points at a stranger. The
+// first looping voice (a scene's music) streams from its file instead of being decoded whole,
+// so a scene with two minutes of music starts at once.
 
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/audio.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace engine {
 class Runtime;
@@ -43,14 +46,21 @@ class SdlAudio : public engine::AudioOut {
     explicit SdlAudio(const engine::Runtime& rt);
     // The clip's samples, loaded on first use; null when no file holds it.
     Mix_Chunk* chunk(const std::string& clip);
-    int channelOf(int voice) const; // -1 when the voice does not play
+    int channelOf(int voice) const;                      // -1 when the voice does not play
+    std::string clipPath(const std::string& clip) const; // empty when no file holds it
+    bool streaming(int voice) const;
 
     struct ChunkFree {
         void operator()(Mix_Chunk* c) const;
     };
+    struct MusicFree {
+        void operator()(_Mix_Music* m) const;
+    };
     const engine::Runtime& rt_;
     std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> chunks_;
     std::vector<int> voiceOnChannel_; // voice id per voice channel, 0 for none
+    std::unique_ptr<_Mix_Music, MusicFree> stream_;
+    int streamVoice_ = 0;
     int nextVoice_ = 1;
 };
 

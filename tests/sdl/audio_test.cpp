@@ -32,9 +32,9 @@ class AudioTest : public ::testing::Test {
 TEST_F(AudioTest, OneShotsOverlapAndFindClipsByNameOrPath) {
     auto audio = SdlAudio::open(*rt);
     ASSERT_TRUE(audio);
-    audio->playOneShot("se04", 1);              // audio/se04.wav
+    audio->playOneShot("se04", 1);              // audio/se04.ogg
     audio->playOneShot("se04", 1);              // the same clip again, over the first
-    audio->playOneShot("audio/se05.wav", 0.5f); // a name that is already a path
+    audio->playOneShot("audio/se05.ogg", 0.5f); // a name that is already a path
     EXPECT_EQ(audio->playingChannels(), 3);
     audio->playOneShot("no-such-clip", 1);
     EXPECT_EQ(audio->playingChannels(), 3);
