@@ -14,7 +14,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-EFFECTS = [f"se{n:02d}" for n in range(37)]
+EFFECTS = [f"se{n:02d}" for n in range(37)] + ["tap_nothing", "use_nothing", "step"]
 EFFECT_SECONDS = (0.44, 2.5)
 MUSIC_SECONDS = (90.0, 180.0)
 LOUDNESS = {"effect": -18.0, "music": -20.0}  # LUFS

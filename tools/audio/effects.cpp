@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -117,22 +118,8 @@ void strike(std::vector<float>& out, std::size_t first, double pitch, const std:
 
 } // namespace
 
-std::vector<int> effectNumbers(const std::filesystem::path& table) {
-    toml::table doc;
-    try {
-        doc = toml::parse_file(table.string());
-    } catch (const toml::parse_error& e) {
-        throw std::runtime_error(table.string() + ":" + std::to_string(e.source().begin.line) + ": " +
-                                 std::string(e.description()));
-    }
-    std::vector<int> numbers;
-    if (const toml::array* effects = doc["effect"].as_array())
-        for (const toml::node& e : *effects)
-            if (const toml::table* t = e.as_table()) numbers.push_back((*t)["number"].value_or(-1));
-    return numbers;
-}
-
-Stereo renderEffect(const std::filesystem::path& file, int number, const std::filesystem::path& soundFont) {
+Stereo renderEffect(const std::filesystem::path& file, const std::string& id,
+                    const std::filesystem::path& soundFont) {
     toml::table doc;
     try {
         doc = toml::parse_file(file.string());
@@ -142,13 +129,19 @@ Stereo renderEffect(const std::filesystem::path& file, int number, const std::fi
     }
     const toml::array* effects = doc["effect"].as_array();
     if (!effects) throw std::runtime_error(file.string() + ":1: no [[effect]] tables");
+    // A numbered effect is found by its number, an unnumbered interface sound by its name.
     const toml::table* effect = nullptr;
     for (const toml::node& e : *effects)
-        if (const toml::table* t = e.as_table(); t && (*t)["number"].value_or(-1) == number) effect = t;
-    if (!effect) throw std::runtime_error(file.string() + ":0: no effect number " + std::to_string(number));
+        if (const toml::table* t = e.as_table()) {
+            const auto number = (*t)["number"].value<std::int64_t>();
+            const auto name = (*t)["name"].value<std::string>();
+            if ((number && std::to_string(*number) == id) || (name && *name == id)) effect = t;
+        }
+    if (!effect) throw std::runtime_error(file.string() + ":0: no effect numbered or named '" + id + "'");
 
     LayerKeys keys(file, *effect);
     keys.number("number", 0);
+    keys.text("name", "");
     keys.text("what", "");
     const double length = keys.number("length", 0);
     const double room = keys.number("room", 0.15);
@@ -159,7 +152,7 @@ Stereo renderEffect(const std::filesystem::path& file, int number, const std::fi
 
     const auto frames = static_cast<std::size_t>(std::lround(length * kSampleRate));
     Stereo out(frames);
-    Noise noise(0xC0FFEEu + static_cast<std::uint32_t>(number) * 7919u);
+    Noise noise(0xC0FFEEu + static_cast<std::uint32_t>(std::hash<std::string>{}(id)) * 7919u);
 
     for (const toml::node& node : *layers) {
         const toml::table* layer = node.as_table();

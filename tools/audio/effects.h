@@ -2,7 +2,7 @@
 // a few layers mixed, then a small room around them:
 //
 //     [[effect]]
-//     number = 18
+//     number = 18             or name = "tap_nothing" for a sound outside the numbering
 //     what = "a wooden drawer slides out"
 //     length = 0.7            seconds
 //     room = 0.25             reverb mix, 0..1
@@ -25,14 +25,13 @@
 #include "tools/audio/dsp.h"
 
 #include <filesystem>
+#include <string>
 
 namespace audio {
 
-// Renders effect `number` of `table`; FILE:LINE errors name the bad key. Soundfont layers use
-// `soundFont`.
-Stereo renderEffect(const std::filesystem::path& table, int number, const std::filesystem::path& soundFont);
-
-// Numbers of every effect in the table, in order.
-std::vector<int> effectNumbers(const std::filesystem::path& table);
+// Renders the effect of `table` whose number (or, for interface sounds outside the numbering, whose
+// name) is `id`; FILE:LINE errors name the bad key. Soundfont layers use `soundFont`.
+Stereo renderEffect(const std::filesystem::path& table, const std::string& id,
+                    const std::filesystem::path& soundFont);
 
 } // namespace audio

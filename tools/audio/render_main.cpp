@@ -1,7 +1,7 @@
 // Renders the game's sounds at build time, each to a 16-bit stereo 44.1 kHz WAV at its kind's
 // loudness (the build then encodes it as Ogg Vorbis):
 //
-//   escape-sound-render effect TABLE NUMBER SOUNDFONT OUT.wav
+//   escape-sound-render effect TABLE NUMBER|NAME SOUNDFONT OUT.wav
 //   escape-sound-render music SCORE SOUNDFONT OUT.wav
 //
 // Music is played three times over and the middle pass kept, so the reverb and the notes that ring
@@ -24,9 +24,10 @@ constexpr double kMusicLoudness = -20;
 constexpr float kCeiling = 0.891f;
 
 int usage(const char* self) {
-    std::fprintf(stderr,
-                 "usage: %s effect TABLE NUMBER SOUNDFONT OUT.wav\n       %s music SCORE SOUNDFONT OUT.wav\n",
-                 self, self);
+    std::fprintf(
+        stderr,
+        "usage: %s effect TABLE NUMBER|NAME SOUNDFONT OUT.wav\n       %s music SCORE SOUNDFONT OUT.wav\n",
+        self, self);
     return 2;
 }
 
@@ -37,10 +38,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     try {
         if (mode == "effect" && argc == 6) {
-            char* end = nullptr;
-            const long number = std::strtol(argv[3], &end, 10);
-            if (*end != '\0') return usage(argv[0]);
-            audio::Stereo sound = audio::renderEffect(argv[2], static_cast<int>(number), argv[4]);
+            audio::Stereo sound = audio::renderEffect(argv[2], argv[3], argv[4]);
             audio::normalise(sound, kEffectLoudness, kCeiling);
             audio::writeWav(argv[5], sound);
             return 0;
