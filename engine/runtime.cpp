@@ -274,7 +274,10 @@ void Runtime::sweep() {
     if (dispatchDepth_ > 0) return;
     needsSweep_ = false;
     for (Component* c : components_)
-        if (c->dead_) gui_.forget(c);
+        if (c->dead_) {
+            gui_.forget(c);
+            ui_.forget(c);
+        }
     std::erase_if(components_, [](Component* c) { return c->dead_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
     std::erase_if(routines_, [](const RoutineSlot& r) { return r.owner->dead_; });
@@ -366,9 +369,7 @@ void Runtime::frame() {
     // 2. input
     device_.backDown_ = backQueued_;
     backQueued_ = false;
-    for (Vec2 p : taps_)
-        tapAt(p);
-    taps_.clear();
+    ui_.frameInput();
 
     // 3. delayed calls (and the ad network's callbacks)
     runDelayed();
@@ -490,29 +491,6 @@ void Runtime::runUpdates() {
 }
 
 // ---------------------------------------------------------------- input
-
-Object* Runtime::buttonAt(Vec2 p) const {
-    Object* hit = nullptr;
-    forEachInOrder([&](Object& o) {
-        if (!o.activeInHierarchy()) return;
-        auto* b = o.get<Button>();
-        if (b && b->interactable && o.canvasRect().contains(p.x, p.y)) hit = &o; // later draws on top
-    });
-    return hit;
-}
-
-bool Runtime::tapAt(Vec2 p) {
-    Object* o = buttonAt(p);
-    return o && tapObject(*o);
-}
-
-bool Runtime::tapObject(Object& o) {
-    if (o.dead_ || !o.activeInHierarchy()) return false;
-    auto* b = o.get<Button>();
-    if (!b || !b->interactable) return false;
-    b->tap();
-    return true;
-}
 
 void Runtime::setPaused(bool paused) {
     // By index, over the components there were when it began: hooks may add components, and

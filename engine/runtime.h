@@ -4,7 +4,7 @@
 //
 // Frame order (Runtime::frame, the one place it is written):
 //   1. clock      time advances by the frame time
-//   2. input      queued taps and the back key
+//   2. input      the back key, then the UI toolkit's pointer input (slider drags, queued taps)
 //   3. delayed    calls due by now, in due order (calls posted meanwhile wait a frame)
 //   4. routines   each resumed once
 //   5. tweens     each stepped once
@@ -32,6 +32,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/trace.h"
+#include "engine/ui_input.h"
 
 namespace engine {
 
@@ -127,14 +128,10 @@ class Runtime {
     void setFrameTime(float seconds) { frameTime_ = seconds; }
     std::uint64_t frameCount() const { return frames_; }
 
-    // --- input (applied in the next frame's input phase, or at once for scripted taps)
-    void queueTap(Vec2 canvasPoint) { taps_.push_back(canvasPoint); }
+    // --- input: pointers through the UI toolkit, the back key in the next frame's input phase
+    UiInput& ui() { return ui_; }
+    const UiInput& ui() const { return ui_; }
     void queueBackKey() { backQueued_ = true; }
-    // Taps a point now: the topmost active button under it.
-    bool tapAt(Vec2 canvasPoint);
-    // Taps the object's button now; nothing when it or a parent is inactive.
-    bool tapObject(Object& o);
-    Object* buttonAt(Vec2 canvasPoint) const;
     void setPaused(bool paused);
     Vec2 canvasSize() const { return config_.canvasSize; }
 
@@ -204,6 +201,7 @@ class Runtime {
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<AdNetwork> ads_;
     Gui gui_;
+    UiInput ui_{*this};
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
@@ -216,7 +214,6 @@ class Runtime {
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<RoutineSlot> routines_;
     std::vector<Tween> tweens_;
-    std::vector<Vec2> taps_;
     std::unordered_map<std::type_index, std::any> classState_;
     bool backQueued_ = false;
     bool inFrame_ = false;

@@ -143,12 +143,12 @@ void sceneCommand(Context& c) {
 void tapCommand(Context& c) {
     const auto& w = c.w;
     if (w.size() == 2) {
-        c.rt.tapObject(object(c.rt, w[1]));
+        c.rt.ui().tap(object(c.rt, w[1]));
         return;
     }
     if (w[1].empty() || !(std::isdigit(static_cast<unsigned char>(w[1][0])) || w[1][0] == '-'))
         throw BadLine{"usage: tap NAME | tap X Y"};
-    c.rt.tapAt({static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))});
+    c.rt.ui().tapAt({static_cast<float>(number(w[1])), static_cast<float>(number(w[2]))});
 }
 
 void callCommand(Context& c) {
@@ -169,7 +169,7 @@ void selectCommand(Context& c) {
     int i = whole(w[2]);
     if (i >= static_cast<int>(d->options().size()))
         throw BadLine{"dropdown '" + w[1] + "' has no option " + w[2]};
-    if (d->object().activeInHierarchy()) d->select(i);
+    c.rt.ui().choose(*d, i); // as a player choosing in the dropdown's list
 }
 
 void framesCommand(Context& c) {

@@ -94,11 +94,10 @@ Renderer::~Renderer() {
 
 // ---------------------------------------------------------------- frame
 
-Renderer::Seen Renderer::draw(const Letterbox& box, const Watch& watch) {
+void Renderer::draw(const Letterbox& box) {
     ++frame_;
     box_ = box;
-    watch_ = watch;
-    seen_ = {};
+    listShown_ = false;
     checkLanguage();
     if (box_.scale() != fontScale_) { // texts are rasterised at window size, so new sizes
         for (auto& [px, f] : fonts_)
@@ -116,7 +115,7 @@ Renderer::Seen Renderer::draw(const Letterbox& box, const Watch& watch) {
                         static_cast<int>(std::lround(a.w)), static_cast<int>(std::lround(a.h))};
     SDL_RenderSetClipRect(r_, &canvasClip);
     rt_.forEachInOrder([this](engine::Object& o) { drawObject(o); });
-    if (watch_.list && watch_.list->isOpen() && seen_.dropdown) drawOptionList(*watch_.list);
+    if (listShown_) drawOptionList(rt_.ui().optionList());
 
     SDL_RenderSetClipRect(r_, nullptr); // the GUI pass works in screen pixels, bars included
     drawGui();
@@ -126,7 +125,6 @@ Renderer::Seen Renderer::draw(const Letterbox& box, const Watch& watch) {
     SDL_RenderSetClipRect(r_, nullptr);
 
     if (frame_ % kUnusedFrames == 0) evict();
-    return seen_;
 }
 
 void Renderer::drawObject(engine::Object& o) {
@@ -145,10 +143,9 @@ void Renderer::drawObject(engine::Object& o) {
             // A text without a rectangle centres on its object's position, unwrapped.
             if (visible(r, 0) || (r.w <= 0 && r.h <= 0)) text(t->text, t->fontSize, t->color, r, align);
         } else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) {
-            if (s == watch_.slider) seen_.slider = true;
             drawSlider(*s, r);
         } else if (auto* d = dynamic_cast<engine::Dropdown*>(c.get())) {
-            if (watch_.list && d == watch_.list->dropdown()) seen_.dropdown = true;
+            if (d == rt_.ui().openDropdown()) listShown_ = true;
             drawDropdown(*d, r);
         }
     }
@@ -222,7 +219,7 @@ void Renderer::drawDropdown(const engine::Dropdown& d, const engine::Rect& r) {
          false); // U+25BC, the "opens a list" arrow
 }
 
-void Renderer::drawOptionList(const OptionList& list) {
+void Renderer::drawOptionList(const engine::OptionList& list) {
     const engine::Dropdown& d = *list.dropdown();
     engine::Rect area = list.area();
     fill({area.x - 4, area.y - 4, area.w + 8, area.h + 8}, {0.2f, 0.2f, 0.2f, 1});

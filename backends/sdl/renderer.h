@@ -19,6 +19,7 @@
 #include "backends/headless/simulated_ads.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/overlays.h"
+#include "engine/option_list.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -48,15 +49,8 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // What the input side holds between frames; the draw walk confirms it is still on screen.
-    struct Watch {
-        const OptionList* list = nullptr;
-        const engine::Slider* slider = nullptr;
-    };
-    struct Seen {
-        bool dropdown = false, slider = false;
-    };
-    Seen draw(const Letterbox& box, const Watch& watch);
+    // Draws the scene, the toolkit's open option list over it, the GUI pass and the ads.
+    void draw(const Letterbox& box);
 
     bool fontLoaded() const { return fontOk_; }
     std::size_t cachedTexts() const { return texts_.size(); }
@@ -111,7 +105,7 @@ class Renderer {
     void drawPlaceholder(engine::Object& o, const engine::Rect& r, engine::Color tint);
     void drawSlider(const engine::Slider& s, const engine::Rect& r);
     void drawDropdown(const engine::Dropdown& d, const engine::Rect& r);
-    void drawOptionList(const OptionList& list);
+    void drawOptionList(const engine::OptionList& list);
     void drawGui();
     void drawAds();
 
@@ -139,8 +133,7 @@ class Renderer {
     float fontScale_ = 0; // the letterbox scale the fonts were opened for
 
     Letterbox box_;
-    Watch watch_;
-    Seen seen_;
+    bool listShown_ = false; // the open list's dropdown was drawn this frame
     std::uint64_t frame_ = 0;
 
     TexturePtr white_; // 1 x 1, tinted for cards

@@ -12,6 +12,7 @@
 #include <SDL_ttf.h>
 
 #include "backends/headless/driver.h"
+#include "backends/headless/simulated_ads.h"
 #include "backends/sdl/overlays.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/sdl_audio.h"
@@ -21,9 +22,6 @@
 namespace backends {
 
 namespace {
-
-constexpr float kDragSlop = 12; // canvas pixels a press may wander and still be a tap
-constexpr int kWheelRows = 3;   // rows one wheel notch scrolls
 
 std::string sdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -47,16 +45,10 @@ struct SdlApp::Impl {
     int windowedWidth = 0, windowedHeight = 0; // the size to return to from full screen
     SimulatedAdView adView;
 
-    // Pointer state between events.
+    // Which pointer plays: the mouse's left button or one finger at a time.
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
-    engine::Slider* dragged = nullptr;
-    bool dragPending = false;
-    engine::Vec2 dragAt;
-    OptionList list;
-    bool listPress = false, listDragged = false;
-    engine::Vec2 listPressAt, listLast;
 
     Impl(engine::Runtime& r, const SdlOptions& o) : rt(r), options(o) {}
     ~Impl();
@@ -72,8 +64,6 @@ struct SdlApp::Impl {
     void press(engine::Vec2 windowPoint);
     void move(engine::Vec2 windowPoint);
     void release(engine::Vec2 windowPoint);
-    void wheel(float notches);
-    void applyDrag();
 
     engine::Vec2 mousePoint(int x, int y) const {
         return {static_cast<float>(x) * pointScale.x, static_cast<float>(y) * pointScale.y};
@@ -164,7 +154,6 @@ bool SdlApp::Impl::pump(bool playerInput) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handle(e, playerInput);
-    applyDrag();
     updateSize();
     return !closed;
 }
@@ -214,7 +203,8 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
         break;
     case SDL_MOUSEWHEEL:
         if (playerInput && e.wheel.which != SDL_TOUCH_MOUSEID)
-            wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+            rt.ui().scroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                       : e.wheel.preciseY);
         break;
     case SDL_FINGERDOWN:
         if (!playerInput || fingerDown) break; // one finger plays; others rest
@@ -236,110 +226,36 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
     }
 }
 
+// Events become the UI toolkit's pointer input at canvas points; only the simulated ads,
+// which this backend draws over the scene, hear presses first.
 void SdlApp::Impl::press(engine::Vec2 at) {
     auto point = box.canvasPointAt(at);
     engine::Vec2 canvas = rt.canvasSize();
-    if (auto* sim = options.ads) {
-        sim->view(adView);
+    if (options.ads) {
+        options.ads->view(adView);
         if (!adView.fullScreen.empty()) { // a full-screen ad hears only its close button
-            if (point && ad_layout::closeButton(canvas).contains(point->x, point->y)) sim->dismiss();
+            if (point && ad_layout::closeButton(canvas).contains(point->x, point->y)) options.ads->dismiss();
             return;
         }
-    } else {
-        adView = {};
+        // A banner takes the presses on it, unless an open list is to be closed by them.
+        if (point && !rt.ui().openDropdown() &&
+            ((adView.topBanner && ad_layout::topBanner(canvas).contains(point->x, point->y)) ||
+             (adView.bottomBanner && ad_layout::bottomBanner(canvas).contains(point->x, point->y))))
+            return;
     }
-    if (list.isOpen()) { // the list is modal: a press elsewhere only closes it
-        if (point && list.area().contains(point->x, point->y)) {
-            listPress = true;
-            listDragged = false;
-            listPressAt = listLast = *point;
-        } else {
-            list.close();
-        }
-        return;
-    }
-    if (!point) return; // the bars
-    if (adView.topBanner && ad_layout::topBanner(canvas).contains(point->x, point->y)) return;
-    if (adView.bottomBanner && ad_layout::bottomBanner(canvas).contains(point->x, point->y)) return;
-
-    // The topmost control under the point takes the press, as the runtime picks buttons.
-    struct Hit {
-        engine::Vec2 p;
-        engine::Slider* slider = nullptr;
-        engine::Dropdown* dropdown = nullptr;
-    } hit{*point};
-    rt.forEachInOrder([&hit](engine::Object& o) {
-        if (!o.activeInHierarchy() || !o.canvasRect().contains(hit.p.x, hit.p.y)) return;
-        auto* b = o.get<engine::Button>();
-        auto* s = o.get<engine::Slider>();
-        auto* d = o.get<engine::Dropdown>();
-        if (s || d || (b && b->interactable)) hit = {hit.p, s, s ? nullptr : d};
-    });
-    if (hit.slider) {
-        dragged = hit.slider;
-        dragAt = *point;
-        dragPending = true;
-        applyDrag();
-    } else if (hit.dropdown) {
-        if (!hit.dropdown->options().empty()) list.open(*hit.dropdown, canvas);
-    } else {
-        rt.queueTap(*point);
-    }
+    rt.ui().pointerDown(point.value_or(engine::Vec2{-1, -1})); // in the bars: off the canvas
 }
 
 void SdlApp::Impl::move(engine::Vec2 at) {
-    engine::Vec2 c = box.toCanvas(at);
-    if (dragged) { // applied once per frame: the latest position is all that matters
-        dragAt = c;
-        dragPending = true;
-    }
-    if (listPress) {
-        if (!listDragged && std::hypot(c.x - listPressAt.x, c.y - listPressAt.y) > kDragSlop)
-            listDragged = true;
-        if (listDragged) list.scrollBy(listLast.y - c.y);
-        listLast = c;
-    }
+    rt.ui().pointerMove(box.toCanvas(at));
 }
 
 void SdlApp::Impl::release(engine::Vec2 at) {
-    engine::Vec2 c = box.toCanvas(at);
-    if (dragged) {
-        dragAt = c;
-        dragPending = true;
-        applyDrag();
-        dragged = nullptr;
-    }
-    if (listPress) {
-        listPress = false;
-        if (listDragged) return;
-        if (auto i = list.optionAt(c)) {
-            engine::Dropdown* d = list.dropdown();
-            list.close();
-            d->select(*i);
-        }
-    }
-}
-
-void SdlApp::Impl::wheel(float notches) {
-    if (list.isOpen()) list.scrollBy(-notches * list.rowHeight() * kWheelRows);
-}
-
-void SdlApp::Impl::applyDrag() {
-    if (!dragged || !dragPending) return;
-    dragPending = false;
-    engine::Rect r = dragged->object().canvasRect();
-    double t = r.w > 0 ? std::clamp(static_cast<double>((dragAt.x - r.x) / r.w), 0.0, 1.0) : 0.0;
-    dragged->setValue(dragged->min + t * (dragged->max - dragged->min));
+    rt.ui().pointerUp(box.toCanvas(at));
 }
 
 void SdlApp::Impl::draw() {
-    Renderer::Seen seen = scene->draw(box, {&list, dragged});
-    // What the input side holds must still be on screen; anything gone is let go of.
-    if (!seen.dropdown) {
-        list.close();
-        listPress = false;
-    }
-    if (!seen.slider) dragged = nullptr;
+    scene->draw(box);
 }
 
 // ---------------------------------------------------------------- SdlApp
@@ -409,7 +325,7 @@ bool SdlApp::fullscreen() const {
     return impl_->fullscreen();
 }
 engine::Dropdown* SdlApp::openDropdown() const {
-    return impl_->list.dropdown();
+    return impl_->rt.ui().openDropdown();
 }
 
 void SdlApp::resize(int width, int height) {

@@ -17,7 +17,7 @@ struct Taps : EngineTest {
     }
     // The probe a tap at (x, y) reached, or "" for none.
     std::string tap(float x, float y) {
-        bool hit = rt->tapAt({x, y});
+        bool hit = rt->ui().tapAt({x, y});
         auto got = take("hook ");
         if (!hit) return got.empty() ? "" : "tap reported no hit but ran " + got[0];
         if (got.empty()) return "tap reported a hit but ran nothing";
@@ -57,11 +57,11 @@ TEST_F(Taps, PositionsAreCentresRelativeToTheParentsCentreWithYDown) {
 }
 
 TEST_F(Taps, TappingAnObjectSkipsInactiveAndNonInteractableButtonsAndRunsEveryBindingInOrder) {
-    EXPECT_FALSE(rt->tapObject(object("Ghost")));
-    EXPECT_FALSE(rt->tapObject(object("Dull")));
-    EXPECT_TRUE(rt->tapObject(object("Low")));
+    EXPECT_FALSE(rt->ui().tap(object("Ghost")));
+    EXPECT_FALSE(rt->ui().tap(object("Dull")));
+    EXPECT_TRUE(rt->ui().tap(object("Low")));
     EXPECT_EQ(take("hook "), (Lines{"hook Low ping", "hook Low value 2.5"}));
-    EXPECT_TRUE(rt->tapObject(object("Twins"))); // a binding runs on the button object's own first match
+    EXPECT_TRUE(rt->ui().tap(object("Twins"))); // a binding runs on the button object's own first match
     EXPECT_EQ(take("hook "), (Lines{"hook first ping"}));
     object("Hidden").setActive(true);
     take();
@@ -70,7 +70,7 @@ TEST_F(Taps, TappingAnObjectSkipsInactiveAndNonInteractableButtonsAndRunsEveryBi
 
 TEST_F(Taps, QueuedTapsLandInTheNextFramesInputPhaseBeforeItsDelayedCalls) {
     probe("Back").invoke("Ping", 0);
-    rt->queueTap({600, 960});
+    rt->ui().queueTap({600, 960});
     EXPECT_EQ(take("hook "), Lines{});
     rt->frame();
     EXPECT_EQ(take("hook "), (Lines{"hook Front ping", "hook Back ping"}));

@@ -149,7 +149,7 @@ class Room1Scene : public ::testing::Test {
         if (r.x < 0 || r.y < 150 || r.x + r.w > canvas.x || r.y + r.h > canvas.y - 150)
             return "off the screen at " + std::to_string(r.x) + ", " + std::to_string(r.y);
         const engine::Vec2 c = target.canvasCentre();
-        engine::Object* top = rt.buttonAt(c);
+        engine::Object* top = rt.ui().buttonAt(c);
         if (top != &target) return "under the button " + (top ? top->name() : std::string("(none)"));
         bool after = false;
         std::string cover;
@@ -349,7 +349,7 @@ void Room1Scene::play(const std::string& script, const std::string& lastScene) {
             engine::Object* o = rt.find(name);
             ASSERT_NE(o, nullptr) << "line " << lineNo << ": no object " << name;
             ASSERT_EQ(whyNotTappable(*o), "") << "line " << lineNo << ": " << name;
-            rt.tapObject(*o);
+            rt.ui().tap(*o);
             rt.frame();
             ++taps;
             continue;
@@ -413,7 +413,7 @@ TEST_F(Room1Scene, ThousandsOfRandomTapsLogNothing) {
     for (int i = 0; i < 4000; ++i) {
         const unsigned roll = random() % 100;
         if (roll < 5) setFlag(1 + static_cast<int>(random() % 150), roll < 4);
-        rt.tapObject(*buttons[random() % buttons.size()]);
+        rt.ui().tap(*buttons[random() % buttons.size()]);
         if (roll >= 95)
             frames(40);
         else if (roll >= 50)

@@ -6,6 +6,7 @@
 
 #include "backends/sdl/overlays.h"
 #include "engine/country_table.h"
+#include "engine/option_list.h"
 #include "tests/sdl/window_fixture.h"
 
 namespace sdltest {
@@ -89,7 +90,7 @@ TEST_F(WindowTest, TheDropdownOpensItsCountryListScrollsAndChooses) {
     ASSERT_EQ(app->openDropdown(), &dropdown);
 
     // The list below the dropdown shows flags: coloured pixels where each row's picture is.
-    backends::OptionList expected; // the same layout, to know where rows lie
+    engine::OptionList expected; // the same layout, to know where rows lie
     expected.open(dropdown, rt->canvasSize());
     backends::Picture p = capture("country-list");
     for (int row = 0; row < 4; ++row) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/letterbox.h"
-#include "backends/sdl/overlays.h"
+#include "engine/option_list.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
@@ -119,7 +119,7 @@ class OptionListTest : public ::testing::Test {
     }
     engine::Registry registry;
     std::unique_ptr<engine::Runtime> rt;
-    backends::OptionList list;
+    engine::OptionList list;
 };
 
 TEST_F(OptionListTest, OpensBelowTheDropdownAndScrollsWithinItsRows) {

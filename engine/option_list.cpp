@@ -1,4 +1,4 @@
-#include "backends/sdl/overlays.h"
+#include "engine/option_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 
-namespace backends {
+namespace engine {
 
 namespace {
 constexpr float kMargin = 40; // kept free between the list and the canvas edge
@@ -15,10 +15,10 @@ constexpr float kMaxRow = 160;
 constexpr float kMinWidth = 480;
 } // namespace
 
-void OptionList::open(engine::Dropdown& dropdown, engine::Vec2 canvas) {
+void OptionList::open(Dropdown& dropdown, Vec2 canvas) {
     dropdown_ = &dropdown;
     count_ = static_cast<int>(dropdown.options().size());
-    engine::Rect r = dropdown.object().canvasRect();
+    Rect r = dropdown.object().canvasRect();
     rowHeight_ = std::clamp(r.h, kMinRow, kMaxRow);
     fontSize_ = dropdown.caption ? dropdown.caption->fontSize : static_cast<int>(rowHeight_ * 0.45f);
 
@@ -47,7 +47,7 @@ void OptionList::scrollBy(float dy) {
     scroll_ = std::clamp(scroll_ + dy, 0.f, most);
 }
 
-engine::Rect OptionList::rowRect(int i) const {
+Rect OptionList::rowRect(int i) const {
     return {area_.x, area_.y + static_cast<float>(i) * rowHeight_ - scroll_, area_.w, rowHeight_};
 }
 
@@ -61,11 +61,11 @@ int OptionList::lastVisible() const {
     return std::clamp(static_cast<int>(std::ceil((scroll_ + area_.h) / rowHeight_)) - 1, -1, count_ - 1);
 }
 
-std::optional<int> OptionList::optionAt(engine::Vec2 p) const {
+std::optional<int> OptionList::optionAt(Vec2 p) const {
     if (!isOpen() || !area_.contains(p.x, p.y) || rowHeight_ <= 0) return std::nullopt;
     int i = static_cast<int>(std::floor((p.y - area_.y + scroll_) / rowHeight_));
     if (i < 0 || i >= count_) return std::nullopt;
     return i;
 }
 
-} // namespace backends
+} // namespace engine

@@ -1,0 +1,131 @@
+// Pointer down, move and up through the UI toolkit, as every backend delivers them: buttons,
+// slider drags and the dropdown's option list, with no window.
+
+#include "engine/option_list.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Vec2;
+
+struct Pointer : EngineTest {
+    Pointer() {
+        rt->loadScene("pointer");
+        take();
+    }
+    engine::UiInput& ui() { return rt->ui(); }
+    engine::Slider& slider() { return *object("Volume").get<engine::Slider>(); }
+    engine::Dropdown& dropdown() { return *object("Country").get<engine::Dropdown>(); }
+    // Where the rows of the dropdown's list lie once opened.
+    engine::OptionList listLayout() {
+        engine::OptionList l;
+        l.open(dropdown(), rt->canvasSize());
+        return l;
+    }
+    void click(Vec2 p) {
+        ui().pointerDown(p);
+        ui().pointerUp(p);
+    }
+};
+
+TEST_F(Pointer, APressOnAButtonTapsItInTheNextFramesInputPhase) {
+    click({540, 1700});
+    EXPECT_EQ(take("hook "), Lines{});
+    rt->frame();
+    EXPECT_EQ(take("hook "), (Lines{"hook Knock ping"}));
+    click({540, 1500}); // beside it: nothing
+    rt->frame();
+    EXPECT_EQ(take("hook "), Lines{});
+}
+
+TEST_F(Pointer, DraggingTheSliderFollowsThePointerOnceAFrameUntilRelease) {
+    ui().pointerDown({340, 300}); // a quarter: no change, no event
+    EXPECT_DOUBLE_EQ(slider().value(), 0.25);
+    ui().pointerMove({540, 300});
+    ui().pointerMove({740, 300});
+    EXPECT_DOUBLE_EQ(slider().value(), 0.25); // moves wait for the frame
+    rt->frame();
+    EXPECT_NEAR(slider().value(), 0.75, 1e-6);
+    EXPECT_EQ(take("hook "), (Lines{"hook Volume value 0.75"})); // the latest position only
+    ui().pointerUp({2000, 300});                                 // beyond the end: the maximum, at once
+    EXPECT_DOUBLE_EQ(slider().value(), 1.0);
+    ui().pointerMove({140, 300}); // released
+    rt->frame();
+    EXPECT_DOUBLE_EQ(slider().value(), 1.0);
+
+    click({800, 300}); // over the button beneath: the slider's
+    rt->frame();
+    EXPECT_NEAR(slider().value(), 660.0 / 800, 1e-6);
+    EXPECT_EQ(take("hook "), (Lines{"hook Volume value 1", "hook Volume value 0.825"}));
+}
+
+TEST_F(Pointer, TheDropdownsListOpensChoosesScrollsAndClosesOnAPressElsewhere) {
+    engine::OptionList rows = listLayout();
+    click({540, 660});
+    ASSERT_EQ(ui().openDropdown(), &dropdown());
+    Vec2 third{540, rows.rowRect(2).y + rows.rowHeight() / 2};
+    click(third);
+    EXPECT_EQ(ui().openDropdown(), nullptr);
+    EXPECT_EQ(dropdown().value(), 2);
+    EXPECT_EQ(take("hook "), (Lines{"hook Country value 2"}));
+
+    // A drag in the list scrolls it and chooses nothing.
+    click({540, 660});
+    ASSERT_EQ(ui().openDropdown(), &dropdown());
+    ui().pointerDown(third);
+    ui().pointerMove({540, third.y - 40});
+    ui().pointerUp({540, third.y - 40});
+    EXPECT_EQ(ui().openDropdown(), &dropdown());
+    EXPECT_EQ(dropdown().value(), 2);
+
+    // The list is modal: a press elsewhere, on the canvas or off it, only closes it.
+    click({540, 1700});
+    EXPECT_EQ(ui().openDropdown(), nullptr);
+    click({540, 660});
+    click({-1, -1});
+    EXPECT_EQ(ui().openDropdown(), nullptr);
+    rt->frame();
+    EXPECT_EQ(take("hook "), Lines{}); // the button under the closing press was not tapped
+}
+
+TEST_F(Pointer, WhatLeavesTheScreenIsLetGoOf) {
+    click({540, 660});
+    ASSERT_EQ(ui().openDropdown(), &dropdown());
+    object("Country").setActive(false);
+    rt->frame();
+    EXPECT_EQ(ui().openDropdown(), nullptr);
+
+    ui().pointerDown({340, 300});
+    object("Volume").setActive(false);
+    ui().pointerMove({740, 300});
+    rt->frame();
+    EXPECT_DOUBLE_EQ(slider().value(), 0.25);
+
+    // A held slider and an open list whose scene goes: nothing of them is touched again.
+    object("Volume").setActive(true);
+    object("Country").setActive(true);
+    ui().pointerDown({340, 300});
+    rt->loadScene("pointer");
+    ui().pointerMove({740, 300});
+    ui().pointerUp({740, 300});
+    click({540, 660});
+    rt->loadScene("pointer");
+    click({540, 700});
+    rt->frame();
+    EXPECT_DOUBLE_EQ(slider().value(), 0.25);
+}
+
+TEST_F(Pointer, ChoosingAsTheDriversSelectDoesClosesTheListAndSkipsAHiddenDropdown) {
+    click({540, 660});
+    ui().choose(dropdown(), 4);
+    EXPECT_EQ(ui().openDropdown(), nullptr);
+    EXPECT_EQ(dropdown().value(), 4);
+    object("Country").setActive(false);
+    ui().choose(dropdown(), 1);
+    EXPECT_EQ(dropdown().value(), 4);
+    EXPECT_EQ(take("hook "), (Lines{"hook Country value 4"}));
+}
+
+} // namespace
+} // namespace enginetest
