@@ -15,7 +15,9 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 
-#ifdef ESCAPE_HAS_SDL
+#ifdef ESCAPE_HAS_WEB
+#include "backends/web/web_app.h"
+#elif defined(ESCAPE_HAS_SDL)
 #include "backends/sdl/sdl_app.h"
 #endif
 
@@ -122,13 +124,23 @@ int main(int argc, char** argv) {
         return runHeadless(rt, ads, o);
     }
 
-    std::string prefs = o.prefs.empty() ? backends::userDataDir() + "/prefs.txt" : o.prefs;
     rt.trace().attach([](std::string_view line) {
         if (line.rfind("log ", 0) == 0) std::cerr << line.substr(4) << '\n';
     });
+#ifdef ESCAPE_HAS_WEB
+    if (auto err = rt.prefs().attach(std::make_unique<backends::BrowserPrefs>("escape-room/prefs.txt")))
+        rt.log(*err);
+    backends::SdlOptions web;
+    web.startScene = o.scene.empty() ? "splash" : o.scene;
+    web.fontPath = ESCAPE_WEB_FONT;
+    web.highDpi = true;
+    return backends::runWeb(rt, web);
+#else
+    std::string prefs = o.prefs.empty() ? backends::userDataDir() + "/prefs.txt" : o.prefs;
     if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(prefs))) rt.log(*err);
     rt.device().urlOpener = backends::openInBrowser;
-#ifdef ESCAPE_HAS_SDL
+#endif
+#if defined(ESCAPE_HAS_SDL) && !defined(ESCAPE_HAS_WEB)
     backends::SdlOptions sdl;
     sdl.startScene = o.scene.empty() ? "splash" : o.scene;
     sdl.script = o.script;
