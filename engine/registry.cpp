@@ -37,8 +37,7 @@ Binding Registry::parseBinding(std::string_view text) const {
                                     std::string(typeName));
     if (!argText.empty()) {
         double v = 0;
-        auto [end, ec] = std::from_chars(argText.data(), argText.data() + argText.size(), v);
-        if (ec != std::errc() || end != argText.data() + argText.size())
+        if (!parseDouble(argText, v))
             throw std::invalid_argument("binding '" + std::string(text) + "': '" + std::string(argText) +
                                         "' is not a number");
         if (!b.op->takesNumber)

@@ -3,8 +3,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <version>
 
 namespace engine {
 
@@ -29,6 +33,37 @@ struct Rect {
     bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
+// The shortest text that reads back as the same floating-point number. Standard libraries
+// without floating-point to_chars (the WebAssembly build's) search for it with printf.
+template <class F> std::string shortestText(F v) {
+#if defined(__cpp_lib_to_chars)
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, end);
+#else
+    char buf[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (static_cast<F>(std::strtod(buf, nullptr)) == v) break;
+    }
+    return buf;
+#endif
+}
+
+// std::from_chars for a double, with the same fallback: the whole text must be a number.
+inline bool parseDouble(std::string_view text, double& v) {
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size();
+#else
+    std::string copy(text);
+    if (copy.empty() || copy[0] == '+' || std::isspace(static_cast<unsigned char>(copy[0]))) return false;
+    char* end = nullptr;
+    v = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
+#endif
+}
+
 // Whole numbers print without decimals, others in their shortest exact form ("0.8", "2.5").
 inline std::string formatNumber(double v) {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
@@ -36,17 +71,13 @@ inline std::string formatNumber(double v) {
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
         return std::string(buf, end);
     }
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, end);
+    return shortestText(v);
 }
 
 inline std::string formatNumber(float v) {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15f)
         return formatNumber(static_cast<double>(v));
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, end);
+    return shortestText(v);
 }
 
 inline std::string formatNumber(int v) {

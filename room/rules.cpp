@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/types.h"
+
 namespace room {
 
 std::optional<int> itemViewIndex(std::string_view name) {
@@ -485,8 +487,7 @@ class RuleCompiler {
 
     double seconds(std::string_view word, int line) const {
         double value = 0;
-        auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < 0)
+        if (!engine::parseDouble(word, value) || !std::isfinite(value) || value < 0)
             fail(line, "bad seconds " + quoted(word));
         return value;
     }

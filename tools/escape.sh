@@ -2,6 +2,7 @@
 # One entry point for players and developers:
 #   tools/escape.sh play   install what is missing, build, start the game
 #   tools/escape.sh test   install what is missing, build (plain and sanitized), run every test
+#   tools/escape.sh web    install what is missing, build the browser version into build-web/, serve it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -40,10 +41,44 @@ install_packages() {
 
 jobs="${ESCAPE_JOBS:-$(nproc)}"
 
-build() { # dir, extra cmake args...
+# The browser version: Debian's Emscripten and the companions SDL2 is built with, Debian's
+# Chromium for its tests, fontTools for the font subset, dpkg-dev for apt-get source.
+web_packages=(emscripten node-acorn chromium python3-fonttools dpkg-dev fonts-noto-cjk)
+
+install_web_packages() {
+  local missing=()
+  for p in "${web_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    as_root apt-get update && as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y \
+      --no-install-recommends "${missing[@]}"
+  fi
+  if [[ ! -f tests/web/node_modules/.package-lock.json || tests/web/package-lock.json -nt \
+        tests/web/node_modules/.package-lock.json ]]; then
+    (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
+  fi
+}
+
+# Needs the native build's assets (build/generated); SDL2 and friends are built once into
+# build-web/deps and kept.
+build_web() {
+  cmake --build build -j "$jobs" --target escape_assets
+  backends/web/build_deps.sh build-web/deps
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DESCAPE_WEB_ASSETS="$root/build/generated" >/dev/null
+  cmake --build build-web -j "$jobs"
+  backends/web/sizes.sh build-web
+}
+
+configure() { # dir, extra cmake args...
   local dir="$1"; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+build() { # dir, extra cmake args...
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 case "${1:-}" in
@@ -69,9 +104,25 @@ case "${1:-}" in
       ESCAPE_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
         xvfb-run -a build-san/tests/test_sdl --gtest_brief=1
     fi
+    # The browser version in headless Chromium: skipped only when its tools cannot be installed.
+    if install_web_packages && command -v emcmake >/dev/null && command -v chromium >/dev/null; then
+      build_web
+      node --test tests/web/browser.test.mjs
+    else
+      echo "SKIPPED the browser tests: Emscripten or Chromium could not be installed"
+    fi
+    ;;
+  web)
+    install_packages
+    install_web_packages
+    configure build
+    build_web
+    port="${ESCAPE_WEB_PORT:-8080}"
+    echo "serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
     ;;
   *)
-    echo "usage: tools/escape.sh play|test" >&2
+    echo "usage: tools/escape.sh play|test|web" >&2
     exit 2
     ;;
 esac

@@ -33,9 +33,7 @@ std::vector<std::string> words(const std::string& line) {
 
 double number(const std::string& s) {
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
-        throw BadLine{"'" + s + "' is not a number"};
+    if (!engine::parseDouble(s, v) || !std::isfinite(v)) throw BadLine{"'" + s + "' is not a number"};
     return v;
 }
 
@@ -97,7 +95,7 @@ nlohmann::json num(float v) {
     if (!std::isfinite(v)) return nullptr;
     std::string text = engine::formatNumber(v);
     double d = 0;
-    std::from_chars(text.data(), text.data() + text.size(), d);
+    engine::parseDouble(text, d);
     return num(d);
 }
 

@@ -96,7 +96,8 @@ void SdlApp::Impl::open() {
         h = std::max(1, static_cast<int>(fh));
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) throw SdlError(sdlError("cannot open a window"));
     // SDL tries the accelerated drivers first (SDL_RENDER_DRIVER picks one by name).
     renderer = SDL_CreateRenderer(window, -1, 0);

@@ -3,14 +3,15 @@
 
     subset_font.py --font NotoSansCJK-Regular.ttc --output game.ttc FILE...
 
-Every character of every FILE (scene files, rule tables, game sources, the country table) is
-kept, with printable ASCII and Latin-1 besides, so a text that reaches the screen from any of
+Every character of every FILE (scene files, rule tables, game sources, the country table),
+written out or as UTF-8 byte escapes, is kept, with printable ASCII and Latin-1 besides, so a text that reaches the screen from any of
 them can be drawn. The four regional faces of the collection (Japanese, Korean, Simplified and
 Traditional Chinese) are kept in the same order, so a face index means the same face as in the
 full collection; their shared glyph tables are stored once.
 """
 import argparse
 import os
+import re
 import sys
 
 from fontTools import subset
@@ -24,7 +25,11 @@ def characters(paths):
     chars |= {"\u2026", "\u2013", "\u2014", "\u2018", "\u2019", "\u201c", "\u201d", "\u30fb"}
     for path in paths:
         with open(path, encoding="utf-8", errors="replace") as f:
-            chars |= set(f.read())
+            text = f.read()
+        chars |= set(text)
+        # Sources spell some characters as UTF-8 byte escapes ("\xE2\x96\xBC").
+        for escaped in re.findall(r"(?:\\x[0-9A-Fa-f]{2})+", text):
+            chars |= set(bytes.fromhex(escaped.replace("\\x", "")).decode("utf-8", errors="ignore"))
     return {c for c in chars if c.isprintable() and c != "\ufffd"}
 
 

@@ -25,17 +25,23 @@ if(no_fonttools)
   message(FATAL_ERROR "${ESCAPE_WEB_PYTHON} has no fontTools: run tools/escape.sh web, which installs fonttools.")
 endif()
 
+# Emscripten's JavaScript optimiser needs Debian's acorn, which a Node.js from elsewhere does not
+# look for.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env --modify NODE_PATH=path_list_append:/usr/share/nodejs)
+
 # Exceptions carry scene and rule errors, as on the desktop.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# toml++ is used as a header-only library here; only its headers are linked into the tree, not all
+# toml++ is used as a header-only library here, as nlohmann/json is everywhere; only their headers are linked into the tree, not all
 # of the machine's /usr/include.
 set(web_include ${CMAKE_BINARY_DIR}/include)
 file(MAKE_DIRECTORY ${web_include})
-if(NOT EXISTS ${web_include}/toml++)
-  file(CREATE_LINK /usr/include/toml++ ${web_include}/toml++ SYMBOLIC)
-endif()
+foreach(headers toml++ nlohmann)
+  if(NOT EXISTS ${web_include}/${headers})
+    file(CREATE_LINK /usr/include/${headers} ${web_include}/${headers} SYMBOLIC)
+  endif()
+endforeach()
 add_library(web_toml INTERFACE)
 target_include_directories(web_toml SYSTEM INTERFACE ${web_include})
 target_compile_definitions(web_toml INTERFACE TOML_HEADER_ONLY=1 TOML_EXCEPTIONS=1)
@@ -72,7 +78,10 @@ target_link_libraries(escape-room PRIVATE game backend_web)
 target_link_options(escape-room PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  # SDL's audio and main-loop code call these JavaScript helpers of Emscripten's (a file, since
+  # their names start with a dollar sign that make would eat).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/backends/web/library_funcs.json)
 
 # ---- The font: every glyph the game's texts use, from the four regional faces --------------------
 

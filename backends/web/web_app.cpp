@@ -6,8 +6,10 @@
 #include <memory>
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/object.h"
+#include "engine/registry.h"
 #include "engine/runtime.h"
 
 // ---------------------------------------------------------------- the page's side
@@ -61,6 +63,20 @@ EM_JS(void, escape_trap_back_button, (void* runtime), {
 EM_JS(void, escape_game_ended, (), {
     if (Module.onGameEnded) Module.onGameEnded();
 });
+
+// What a test in the page may ask: Module.probe(["NAME", ...]) answers with the scene, the
+// flags and where the named objects are, in canvas-element pixels (see escape_web_probe).
+EM_JS(void, escape_offer_probe, (void* loop), {
+    Module.probe = (names) => {
+        const text = (names || []).join("\n");
+        const bytes = lengthBytesUTF8(text) + 1;
+        const arg = _malloc(bytes);
+        stringToUTF8(text, arg, bytes);
+        const answer = UTF8ToString(Module._escape_web_probe(loop, arg));
+        _free(arg);
+        return JSON.parse(answer);
+    };
+});
 // clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_back(void* runtime) {
@@ -69,6 +85,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_back(void* runtime) {
 }
 
 namespace backends {
+
+namespace {
+
+struct WebLoop {
+    engine::Runtime& rt;
+    std::unique_ptr<SdlApp> app;
+    double last = 0;   // milliseconds
+    double behind = 0; // seconds of game time owed
+    std::string probe; // the last answer to the page's probe
+};
+
+nlohmann::json setIndexes(engine::Runtime& rt, const std::string& set) {
+    auto out = nlohmann::json::array();
+    if (auto* hooks = rt.registry().flagSet(set))
+        for (int i = 0; i < hooks->size; ++i)
+            if (hooks->get(rt, i)) out.push_back(i);
+    return out;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- saves
 
@@ -99,13 +135,6 @@ std::string BrowserPrefs::moveAside() {
 
 namespace {
 
-struct WebLoop {
-    engine::Runtime& rt;
-    SdlApp& app;
-    double last = 0;   // milliseconds
-    double behind = 0; // seconds of game time owed
-};
-
 // One animation frame: as many fixed steps as the time since the last one asks for, as the
 // desktop loop does, then one draw.
 void frame(void* arg) {
@@ -114,7 +143,7 @@ void frame(void* arg) {
     double now = emscripten_get_now();
     loop.behind = std::min(loop.behind + (now - loop.last) / 1000.0, 0.25); // no catching up after a stall
     loop.last = now;
-    bool running = loop.app.pumpEvents(true) && !rt.device().quitRequested();
+    bool running = loop.app->pumpEvents(true) && !rt.device().quitRequested();
     const double step = rt.deltaTime();
     for (int n = 0; running && loop.behind >= step && n < 8; ++n) {
         rt.frame();
@@ -127,7 +156,7 @@ void frame(void* arg) {
         escape_game_ended();
         return;
     }
-    loop.app.present();
+    loop.app->present();
 }
 
 } // namespace
@@ -153,10 +182,44 @@ int runWeb(engine::Runtime& rt, const SdlOptions& options) {
         }
     }
     app->present();
-    WebLoop loop{rt, *app, emscripten_get_now(), 0};
-    // Throws to the browser and never comes back: this frame, and the caller's, stay as they are.
-    emscripten_set_main_loop_arg(frame, &loop, 0, true);
+    // The browser calls the loop after this function's frame is gone (the call below unwinds
+    // it), so the loop and the window live on the heap, as long as the page does. The caller's
+    // frame, which holds the runtime, stays: nothing runs beneath it again.
+    auto loop = std::make_unique<WebLoop>(WebLoop{rt, std::move(app), emscripten_get_now(), 0, {}});
+    escape_offer_probe(loop.get());
+    emscripten_set_main_loop_arg(frame, loop.release(), 0, true);
     return 0;
 }
 
 } // namespace backends
+
+// The scene, the game and consent flags, and for each name (one a line) whether that object
+// shows and the rectangle it covers in the canvas element's pixels (null when there is none).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_web_probe(void* loopArg, const char* names) {
+    auto& loop = *static_cast<backends::WebLoop*>(loopArg);
+    engine::Runtime& rt = loop.rt;
+    nlohmann::json j;
+    j["scene"] = rt.sceneName();
+    j["flags"] = backends::setIndexes(rt, "flags");
+    j["consent"] = backends::setIndexes(rt, "consent");
+    const backends::Letterbox& box = loop.app->letterbox();
+    j["window"] = {{"w", box.window().x}, {"h", box.window().y}};
+    auto objects = nlohmann::json::object();
+    std::string_view rest = names;
+    while (!rest.empty()) {
+        auto cut = rest.find('\n');
+        std::string name(rest.substr(0, cut));
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        if (name.empty()) continue;
+        engine::Object* o = rt.find(name);
+        if (!o) {
+            objects[name] = nullptr;
+            continue;
+        }
+        engine::Rect r = box.toWindow(o->canvasRect());
+        objects[name] = {{"visible", o->activeInHierarchy()}, {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+    }
+    j["objects"] = objects;
+    loop.probe = j.dump();
+    return loop.probe.c_str();
+}
