@@ -61,10 +61,10 @@ install_web_packages() {
   fi
 }
 
-# Needs the native build's assets (build/generated); SDL2 and friends are built once into
-# build-web/deps and kept.
+# Packs the assets the native game reads (build/generated), so it builds the native game first,
+# which builds every asset it depends on. SDL2 and friends are built once into build-web/deps.
 build_web() {
-  cmake --build build -j "$jobs" --target escape_assets
+  cmake --build build -j "$jobs" --target escape-room
   backends/web/build_deps.sh build-web/deps
   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DESCAPE_WEB_ASSETS="$root/build/generated" >/dev/null
   cmake --build build-web -j "$jobs"

@@ -46,7 +46,7 @@ Suites: $suite
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  as_root apt-get update
+  as_root apt-get update >/dev/null
 }
 
 # Unpacks the upstream tarball of one source package into $src; prints the folder.
@@ -54,11 +54,13 @@ fetch() {
   local package="$1" folder="$2" orig
   orig="$(ls "$src"/"${package}"_*.orig.tar.* 2>/dev/null | grep -v -- '-ft2' | head -n1 || true)"
   if [[ -z "$orig" ]]; then
-    ensure_deb_src
-    (cd "$src" && apt-get source --download-only "$package" >&2) || {
-      as_root apt-get update >&2
-      (cd "$src" && apt-get source --download-only "$package" >&2)
-    }
+    ensure_deb_src >&2
+    echo "fetching Debian's source of $package" >&2
+    local log="$src/$package.fetch.log"
+    (cd "$src" && apt-get source --download-only "$package" >"$log" 2>&1) || {
+      as_root apt-get update >"$log" 2>&1
+      (cd "$src" && apt-get source --download-only "$package" >"$log" 2>&1)
+    } || { cat "$log" >&2; exit 1; }
     orig="$(ls "$src"/"${package}"_*.orig.tar.* | grep -v -- '-ft2' | head -n1)"
   fi
   local dir

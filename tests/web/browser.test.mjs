@@ -220,3 +220,41 @@ test("splash, consent, title, a new game into the room, a hotspot, a save that s
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test("on Android the browser's back button opens the quit dialog, and quitting ends the page", async () => {
+  const { context, page, problems } = await phone();
+  await page.goto(address + "?platform=android&scene=title", { timeout: stepTimeout });
+  await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: stepTimeout });
+  let state = await until(page, "the title", ["NewGameButton", "End1"], (s) => shows(s, "NewGameButton"));
+  assert.equal(shows(state, "End1"), false);
+  await page.goBack({ timeout: stepTimeout });
+  await until(page, "the quit dialog", ["End1"], (s) => shows(s, "End1"));
+  assert.equal(page.url(), address + "?platform=android&scene=title", "back stays on the page");
+  await shot(page, "09-quit-dialog");
+  await tap(page, "QuitNoButton");
+  await until(page, "the dialog to close", ["End1"], (s) => !shows(s, "End1"));
+  await page.goBack({ timeout: stepTimeout });
+  await tap(page, "QuitYesButton");
+  await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: stepTimeout });
+  assert.equal(await page.locator("#ended").isVisible(), true);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("an unreadable save is kept aside and the game starts as if nothing had been saved", async () => {
+  const { context, page, problems } = await phone();
+  await open(page);
+  await page.evaluate(() => localStorage.setItem("escape-room/prefs.txt", "flag001 = 1\nnot a line\n"));
+  await page.reload({ timeout: stepTimeout });
+  await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: stepTimeout });
+  const storage = await page.evaluate(() => ({
+    save: localStorage.getItem("escape-room/prefs.txt"),
+    aside: localStorage.getItem("escape-room/prefs.txt.unreadable-1"),
+  }));
+  assert.equal(storage.save, null);
+  assert.equal(storage.aside, "flag001 = 1\nnot a line\n");
+  // Nothing saved: the first start's consent step comes again.
+  await until(page, "the consent step", ["ConfirmCountryButton"], (s) => s.scene === "gdpr");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
