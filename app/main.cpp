@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     web.startScene = o.scene.empty() ? "splash" : o.scene;
     web.fontPath = ESCAPE_WEB_FONT;
     web.highDpi = true;
+    web.ads = &ads;
     return backends::runWeb(rt, web);
 #else
     std::string prefs = o.prefs.empty() ? backends::userDataDir() + "/prefs.txt" : o.prefs;

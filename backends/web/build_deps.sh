@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2, FreeType, SDL2_ttf, SDL2_image and SDL2_mixer for WebAssembly from Debian's source
+# Builds SDL2, FreeType, libwebp, SDL2_ttf, SDL2_image and SDL2_mixer for WebAssembly from Debian's source
 # packages into PREFIX (static libraries, headers, CMake and pkg-config files). Emscripten cannot
 # download its own ports here, and the desktop front end is SDL2, so the browser runs the very
 # same front end on the same libraries it has on the desktop.
@@ -21,6 +21,7 @@ mkdir -p "$src" "$build" "$prefix"
 libraries=(
   "libsdl2 SDL2"
   "freetype freetype"
+  "libwebp libwebp"
   "libsdl2-ttf SDL2_ttf"
   "libsdl2-image SDL2_image"
   "libsdl2-mixer SDL2_mixer"
@@ -52,7 +53,7 @@ SOURCES
 # Unpacks the upstream tarball of one source package into $src; prints the folder.
 fetch() {
   local package="$1" folder="$2" orig
-  orig="$(ls "$src"/"${package}"_*.orig.tar.* 2>/dev/null | grep -v -- '-ft2' | head -n1 || true)"
+  orig="$(ls "$src"/"${package}"_*.orig.tar.* 2>/dev/null | grep -v -e '-ft2' -e '\.asc$' | head -n1 || true)"
   if [[ -z "$orig" ]]; then
     ensure_deb_src >&2
     echo "fetching Debian's source of $package" >&2
@@ -61,7 +62,7 @@ fetch() {
       as_root apt-get update >"$log" 2>&1
       (cd "$src" && apt-get source --download-only "$package" >"$log" 2>&1)
     } || { cat "$log" >&2; exit 1; }
-    orig="$(ls "$src"/"${package}"_*.orig.tar.* | grep -v -- '-ft2' | head -n1)"
+    orig="$(ls "$src"/"${package}"_*.orig.tar.* | grep -v -e '-ft2' -e '\.asc$' | head -n1)"
   fi
   local dir
   dir="$(tar tf "$orig" | head -n1 | cut -d/ -f1)"
@@ -72,6 +73,7 @@ fetch() {
 
 configure_and_install() { # name, source folder, cmake options...
   local name="$1" dir="$2"; shift 2
+  rm -rf "${build:?}/$name" # from nothing each time: a half-built tree is no start
   emcmake cmake -S "$dir" -B "$build/$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$build/$name.configure.log" 2>&1 ||
@@ -87,11 +89,14 @@ options_for() {
     SDL2) echo -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF ;;
     freetype) echo -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
       -DFT_DISABLE_BROTLI=ON ;;
+    libwebp) echo -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+      -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+      -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF ;;
     SDL2_ttf) echo -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF ;;
     SDL2_image) echo -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF \
       -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF \
       -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-      -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+      -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON \
       -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF ;;
     SDL2_mixer) echo -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
       -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
@@ -102,7 +107,8 @@ options_for() {
 for entry in "${libraries[@]}"; do
   read -r package folder <<<"$entry"
   dir="$(fetch "$package" "$folder")"
-  stamp="$prefix/.built-$(basename "$dir")"
+  # The stamp names the source and the options, so a change of either builds again.
+  stamp="$prefix/.built-$(basename "$dir")-$(options_for "$folder" | md5sum | cut -c1-8)"
   [[ -f "$stamp" ]] && continue
   echo "building $(basename "$dir") for WebAssembly"
   # shellcheck disable=SC2046 # the options are words

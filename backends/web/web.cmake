@@ -12,7 +12,7 @@ set(ESCAPE_WEB_DEPS ${CMAKE_BINARY_DIR}/deps/prefix CACHE PATH "SDL2 and compani
 set(ESCAPE_WEB_ASSETS ${CMAKE_SOURCE_DIR}/build/generated CACHE PATH "generated/ of a native build")
 set(ESCAPE_WEB_CJK_FONT /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc CACHE FILEPATH
     "Noto Sans CJK collection (Debian package fonts-noto-cjk), subset for the page")
-foreach(need ${ESCAPE_WEB_DEPS}/lib/libSDL2.a ${ESCAPE_WEB_ASSETS}/countries.tsv ${ESCAPE_WEB_CJK_FONT})
+foreach(need ${ESCAPE_WEB_DEPS}/lib/libSDL2.a ${ESCAPE_WEB_DEPS}/lib/libwebp.a ${ESCAPE_WEB_ASSETS}/countries.tsv ${ESCAPE_WEB_CJK_FONT})
   if(NOT EXISTS ${need})
     message(FATAL_ERROR "${need} is missing: build the browser version with tools/escape.sh web")
   endif()
@@ -50,7 +50,8 @@ add_library(web_sdl INTERFACE)
 target_include_directories(web_sdl SYSTEM INTERFACE ${ESCAPE_WEB_DEPS}/include/SDL2)
 target_link_libraries(web_sdl INTERFACE
   ${ESCAPE_WEB_DEPS}/lib/libSDL2_ttf.a ${ESCAPE_WEB_DEPS}/lib/libfreetype.a
-  ${ESCAPE_WEB_DEPS}/lib/libSDL2_image.a ${ESCAPE_WEB_DEPS}/lib/libSDL2_mixer.a
+  ${ESCAPE_WEB_DEPS}/lib/libSDL2_image.a ${ESCAPE_WEB_DEPS}/lib/libwebpdemux.a ${ESCAPE_WEB_DEPS}/lib/libwebp.a
+  ${ESCAPE_WEB_DEPS}/lib/libSDL2_mixer.a
   ${ESCAPE_WEB_DEPS}/lib/libSDL2.a)
 
 # In the browser's file system the folders sit at its root.

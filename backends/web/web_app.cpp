@@ -60,6 +60,14 @@ EM_JS(void, escape_trap_back_button, (void* runtime), {
     });
 });
 
+// A hidden page is the phone's "app in the background": the game hears of it at once, since a
+// hidden page gets no frames to read events in.
+EM_JS(void, escape_watch_visibility, (void* runtime), {
+    document.addEventListener("visibilitychange", () => {
+        Module._escape_web_visibility(runtime, document.hidden ? 1 : 0);
+    });
+});
+
 EM_JS(void, escape_game_ended, (), {
     if (Module.onGameEnded) Module.onGameEnded();
 });
@@ -82,6 +90,11 @@ EM_JS(void, escape_offer_probe, (void* loop), {
 extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_back(void* runtime) {
     auto& rt = *static_cast<engine::Runtime*>(runtime);
     if (rt.device().android) rt.queueBackKey();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_visibility(void* runtime, int hidden) {
+    auto& rt = *static_cast<engine::Runtime*>(runtime);
+    rt.setPaused(hidden != 0);
 }
 
 namespace backends {
@@ -173,6 +186,7 @@ int runWeb(engine::Runtime& rt, const SdlOptions& options) {
     // The page owns full screen: it entered it from a tap, so it leaves it too.
     rt.device().fullscreenSwitch = [] { escape_exit_fullscreen(); };
     if (rt.device().android) escape_trap_back_button(&rt);
+    escape_watch_visibility(&rt);
     if (!options.startScene.empty()) {
         try {
             rt.loadScene(options.startScene);

@@ -182,6 +182,9 @@ test("splash, consent, title, a new game into the room, a hotspot, a save that s
 
   await until(page, "the title", ["NewGameButton"], (s) => s.scene === "title" && shows(s, "NewGameButton"));
   await shot(page, "03-title");
+  // The title's music plays through SDL's audio device on the page's Web Audio context.
+  const audio = await page.evaluate(() => window.Module.SDL2?.audioContext?.state);
+  assert.equal(audio, "running");
   await tap(page, "NewGameButton");
 
   // A new game greets with the story and the how-to windows; closing both shows the room.
