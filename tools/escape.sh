@@ -83,6 +83,14 @@ build() { # dir, extra cmake args...
 
 case "${1:-}" in
   play)
+    # Without a display the window cannot open: say what to do first, before any set-up output.
+    if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " ${*:2} " != *" --headless "* &&
+          " ${*:2} " != *" --screenshot "* ]]; then
+      echo "escape-room needs a display for its window: play it from a desktop session, or under a" \
+           "virtual display (xvfb-run -a tools/escape.sh play), or without a window" \
+           "(tools/escape.sh play --headless --script FILE)." >&2
+      exit 1
+    fi
     install_packages
     build build
     shift

@@ -54,8 +54,10 @@ struct SimAd {
         loaded = false;
         pendingLoad = s->settings.fill;
         loadDue = s->now + s->settings.loadDelay;
-        if (pendingLoad && s->settings.loadDelay <= 0) finishLoad();
+        if (pendingLoad && s->settings.loadDelay <= 0 && canLoad()) finishLoad();
     }
+    // A banner needs the network to load; an offline device keeps it waiting.
+    bool canLoad() const { return !showOnLoad || s->settings.online(); }
     void finishLoad() {
         pendingLoad = false;
         loaded = true;
@@ -63,7 +65,7 @@ struct SimAd {
         trace("loaded");
     }
     void update() {
-        if (!destroyed && pendingLoad && s->now >= loadDue) finishLoad();
+        if (!destroyed && pendingLoad && s->now >= loadDue && canLoad()) finishLoad();
     }
 };
 
@@ -221,6 +223,7 @@ void SimulatedAdNetwork::view(SimulatedAdView& v) const {
 SimulatedAdNetwork& installSimulatedAds(engine::Runtime& rt) {
     auto ads = std::make_unique<SimulatedAdNetwork>(rt.trace());
     SimulatedAdNetwork& network = *ads;
+    network.online = [&rt] { return rt.device().reachability != engine::Reachability::None; };
     rt.setAds(std::move(ads));
     return network;
 }

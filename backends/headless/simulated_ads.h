@@ -4,6 +4,7 @@
 // every call is traced as "ad ...". Main builds it and hands it to the runtime as its ad
 // network, and to the driver and the window, which set it and draw it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ class SimulatedAdNetwork : public engine::AdNetwork {
     double loadDelay = 0;    // seconds from request to loaded
     bool videoAReady = true; // whether each video network has something to show
     bool videoBReady = true;
+    // Whether the device can reach the network; a banner requested offline loads once it can.
+    std::function<bool()> online = [] { return true; };
 
     std::shared_ptr<engine::BannerView> createBanner(const std::string& unitId, engine::AdSize,
                                                      engine::AdPosition) override;

@@ -472,7 +472,26 @@ bool savePng(const Picture& p, const std::string& path) {
 
 // ---------------------------------------------------------------- the program
 
+namespace {
+constexpr const char* kNoDisplay =
+    "escape-room: there is no display to open the game's window on. Play it from a desktop session, "
+    "or under a virtual display (xvfb-run -a build/escape-room), or without a window "
+    "(build/escape-room --headless --script FILE).";
+}
+
 int runSdl(engine::Runtime& rt, const SdlOptions& o) {
+    // Without a display SDL falls back to drawing off screen: fine for a script or a screenshot,
+    // but a player would wait for a window that never appears. Say so before SDL starts, whose
+    // audio and session warnings would otherwise come first.
+    const bool interactive = o.script.empty() && o.screenshot.empty() && o.frames < 0;
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (interactive && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        std::cerr << kNoDisplay << "\n";
+        return 1;
+    }
     std::unique_ptr<SdlApp> app;
     try {
         app = std::make_unique<SdlApp>(rt, o);
@@ -480,14 +499,10 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         std::cerr << "escape-room: " << e.what() << " (--headless runs without a window)\n";
         return 1;
     }
-    // Without a display SDL falls back to drawing off screen: fine for a script or a screenshot,
-    // but a player would wait for a window that never appears.
-    const bool interactive = o.script.empty() && o.screenshot.empty() && o.frames < 0;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (interactive && driver && !std::getenv("SDL_VIDEODRIVER") &&
+    if (interactive && driver && unset("SDL_VIDEODRIVER") &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        std::cerr << "escape-room: no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set); "
-                     "run it from a desktop session, or use --headless --script FILE\n";
+        std::cerr << kNoDisplay << "\n";
         return 1;
     }
     if (!o.startScene.empty()) {
