@@ -42,8 +42,9 @@ install_packages() {
 jobs="${ESCAPE_JOBS:-$(nproc)}"
 
 # The browser version: Debian's Emscripten and the companions SDL2 is built with, Debian's
-# Chromium for its tests, fontTools for the font subset, dpkg-dev for apt-get source.
-web_packages=(emscripten node-acorn chromium python3-fonttools dpkg-dev fonts-noto-cjk)
+# Chromium for its tests, fontTools for the font subset, dpkg-dev for apt-get source, cwebp for
+# the package's pictures.
+web_packages=(emscripten node-acorn chromium python3-fonttools dpkg-dev fonts-noto-cjk webp)
 
 install_web_packages() {
   local missing=()
@@ -125,9 +126,7 @@ case "${1:-}" in
     install_web_packages
     configure build
     build_web
-    port="${ESCAPE_WEB_PORT:-8080}"
-    echo "serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+    exec /usr/bin/python3 backends/web/serve.py build-web "${ESCAPE_WEB_PORT:-8080}"
     ;;
   *)
     echo "usage: tools/escape.sh play|test|web" >&2

@@ -106,13 +106,16 @@ add_custom_command(
 # generated folder is what the runtime reads.
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${ESCAPE_WEB_ASSETS}/*)
+# The assets go through pack_assets.py first, which stores large PNG pictures as WebP.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/escape-room.data ${CMAKE_BINARY_DIR}/escape-room.data.js
+  COMMAND ${ESCAPE_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/backends/web/pack_assets.py ${ESCAPE_WEB_ASSETS}
+          ${CMAKE_BINARY_DIR}/package/generated
   COMMAND ${ESCAPE_WEB_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py escape-room.data
-          --preload ${CMAKE_SOURCE_DIR}/content@/content ${ESCAPE_WEB_ASSETS}@/generated
+          --preload ${CMAKE_SOURCE_DIR}/content@/content ${CMAKE_BINARY_DIR}/package/generated@/generated
                     ${CMAKE_BINARY_DIR}/package/fonts@/fonts
           --exclude *.svg *.md */content/test/* --js-output=escape-room.data.js --no-node
-  DEPENDS ${content_files} ${asset_files} ${web_font}
+  DEPENDS ${content_files} ${asset_files} ${web_font} ${CMAKE_SOURCE_DIR}/backends/web/pack_assets.py
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packaging the game's files for the page"
   VERBATIM)
