@@ -14,8 +14,9 @@ class Dropdown;
 // a point falls on.
 class OptionList {
   public:
-    // Opens below the dropdown (above it when there is more room there), scrolled so that the
-    // chosen option shows.
+    // Opens as a tall panel across the canvas (below the banners' strip, at least twelve rows on
+    // the portrait canvas), scrolled so that the chosen option shows. A long list gets a letter
+    // index down its right side.
     void open(Dropdown& dropdown, Vec2 canvasSize);
     void close() { dropdown_ = nullptr; }
     bool isOpen() const { return dropdown_ != nullptr; }
@@ -35,6 +36,14 @@ class OptionList {
     int lastVisible() const;
     std::optional<int> optionAt(Vec2 canvasPoint) const;
 
+    // The letter index: empty for a short list. Letters A to Z from top to bottom.
+    Rect indexArea() const { return index_; }
+    Rect letterRect(int letter) const; // 0 for A
+    std::optional<char> letterAt(Vec2 canvasPoint) const;
+    // Scrolls the next option whose text starts with `letter` (after the one at the top, going
+    // round) to the top; the list keeps the design's order, so a letter may be met several times.
+    void jumpTo(char letter);
+
   private:
     Dropdown* dropdown_ = nullptr;
     Rect area_;
@@ -42,6 +51,9 @@ class OptionList {
     int fontSize_ = 0;
     int count_ = 0;
     float scroll_ = 0;
+    Rect index_;
+    int lastJump_ = -1;
+    float jumpScroll_ = 0;
 };
 
 } // namespace engine

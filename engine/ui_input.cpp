@@ -22,7 +22,9 @@ bool UiInput::onCanvas(Vec2 p) const {
 void UiInput::pointerDown(Vec2 p) {
     letGoOfHidden();
     if (list_.isOpen()) { // the list is modal: a press elsewhere only closes it
-        if (list_.area().contains(p.x, p.y)) {
+        if (auto letter = list_.letterAt(p)) {
+            list_.jumpTo(*letter);
+        } else if (list_.area().contains(p.x, p.y)) {
             listPress_ = true;
             listDragged_ = false;
             listPressAt_ = listLast_ = p;

@@ -103,6 +103,7 @@ void Renderer::draw(const Letterbox& box) {
         for (auto& [px, f] : fonts_)
             TTF_CloseFont(f);
         fonts_.clear();
+        fitted_.clear();
         fontScale_ = box_.scale();
     }
 
@@ -253,11 +254,53 @@ void Renderer::drawOptionList(const engine::OptionList& list) {
                 fill(pr, {0.7f, 0.7f, 0.7f, 1});
             x += pw + 24;
         }
-        text(option.text, list.fontSize(), kBlack, {x, row.y, row.x + row.w - x - 24, row.h}, Align::Left,
-             VAlign::Middle, false);
-        fill({row.x, row.y + row.h - 2, row.w, 2}, {0.85f, 0.85f, 0.85f, 1});
+        const engine::Rect index = list.indexArea();
+        const float right = index.w > 0 ? index.x : row.x + row.w;
+        const float room = right - x - 24;
+        text(fitted(option.text, list.fontSize(), room), list.fontSize(), kBlack, {x, row.y, room, row.h},
+             Align::Left, VAlign::Middle, false);
+        fill({row.x, row.y + row.h - 2, right - row.x, 2}, {0.85f, 0.85f, 0.85f, 1});
+    }
+    if (engine::Rect index = list.indexArea(); index.w > 0) {
+        static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        fill(index, {0.9f, 0.87f, 0.8f, 1});
+        fill({index.x, index.y, 2, index.h}, {0.7f, 0.66f, 0.58f, 1});
+        for (int i = 0; i < static_cast<int>(kLetters.size()); ++i) {
+            engine::Rect cell = list.letterRect(i);
+            text(kLetters.substr(static_cast<std::size_t>(i), 1),
+                 static_cast<int>(std::min(cell.h * 0.7f, 40.f)), {0.3f, 0.22f, 0.12f, 1}, cell,
+                 Align::Center, VAlign::Middle, false);
+        }
     }
     SDL_RenderSetClipRect(r_, &outer);
+}
+
+const std::string& Renderer::fitted(std::string_view s, int fontSize, float width) {
+    const int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * box_.scale()));
+    const int room = static_cast<int>(width * box_.scale());
+    if (auto it = fitted_.find(TextKeyView{s, px, room, -1}); it != fitted_.end()) return it->second;
+    TTF_Font* f = font(px);
+    const auto widthOf = [&](const std::string& t) {
+        int w = 0, h = 0;
+        return f && TTF_SizeUTF8(f, t.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    std::string out(s);
+    if (f && widthOf(out) > room) {
+        // Cut at a word and mark the cut; a single word too long for the room is cut in it.
+        std::string head(s);
+        while (!head.empty()) {
+            std::size_t cut = head.find_last_of(' ');
+            cut = cut == std::string::npos || cut == 0 ? head.size() - 1 : cut;
+            while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80)
+                --cut; // not inside a UTF-8 character
+            head.erase(cut);
+            while (!head.empty() && (head.back() == ' ' || head.back() == ','))
+                head.pop_back();
+            if (widthOf(head + "\u2026") <= room) break;
+        }
+        out = head + "\u2026";
+    }
+    return fitted_.emplace(TextKey{std::string(s), px, room, -1}, std::move(out)).first->second;
 }
 
 // ---------------------------------------------------------------- GUI pass and ads
@@ -440,6 +483,7 @@ void Renderer::checkLanguage() {
     for (auto& [px, f] : fonts_)
         TTF_CloseFont(f);
     fonts_.clear();
+    fitted_.clear();
     texts_.clear();
 }
 

@@ -120,6 +120,8 @@ class Renderer {
     Picture* picture(const std::string& name);
     TextImage* textImage(std::string_view s, int px, int wrap, Align align);
     TTF_Font* font(int px);
+    // `s` as it fits `width` canvas pixels at `fontSize`: whole, or cut at a word with an ellipsis.
+    const std::string& fitted(std::string_view s, int fontSize, float width);
     SDL_Texture* guiTexture(const engine::Texture& t);
     void checkLanguage();
     void evict();
@@ -142,6 +144,8 @@ class Renderer {
     std::size_t pictureBytes_ = 0;
     std::unordered_map<TextKey, TextImage, TextHash, TextEq> texts_;
     std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<TextKey, std::string, TextHash, TextEq> fitted_; // keyed by text, size, room
+
     std::unordered_map<const engine::Texture*, GuiImage> gui_;
     const SimulatedAdNetwork* simulatedAds_;
     SimulatedAdView ads_;

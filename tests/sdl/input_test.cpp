@@ -104,6 +104,28 @@ TEST_F(WindowTest, TheDropdownOpensItsCountryListScrollsAndChooses) {
             }
         EXPECT_GT(coloured, 5) << "no flag in row " << row;
     }
+    EXPECT_GE(expected.lastVisible() - expected.firstVisible() + 1, 12) << "rows on the portrait canvas";
+
+    // The letter index beside the list jumps to the next country of that letter, in the list's own
+    // (code) order, and chooses nothing: J goes to Jersey, then Jamaica, Jordan, Japan, and round.
+    ASSERT_GT(expected.indexArea().w, 0);
+    const engine::Rect j = expected.letterRect('J' - 'A');
+    for (const char* name : {" Jersey", " Jamaica", " Jordan", " Japan", " Jersey"}) {
+        app->postClick(at(j.x + j.w / 2, j.y + j.h / 2));
+        app->step();
+        ASSERT_EQ(app->openDropdown(), &dropdown) << "a letter closed the list";
+        const engine::OptionList& shown = rt->ui().optionList();
+        const int top = static_cast<int>(shown.scroll() / shown.rowHeight() + 0.5f);
+        EXPECT_EQ(options[std::size_t(top)].text, name);
+    }
+    EXPECT_EQ(probe.calls, 0);
+    capture("country-list-at-j");
+    app->postClick(at(540, 100)); // above the list: closes it; a press on the dropdown opens it afresh
+    app->step();
+    ASSERT_EQ(app->openDropdown(), nullptr);
+    app->postClick(at(540, 660));
+    app->step();
+    ASSERT_EQ(app->openDropdown(), &dropdown);
 
     // The wheel scrolls three rows a notch; then a click chooses the row under it.
     app->postWheel(-10);

@@ -122,40 +122,42 @@ class OptionListTest : public ::testing::Test {
     engine::OptionList list;
 };
 
-TEST_F(OptionListTest, OpensBelowTheDropdownAndScrollsWithinItsRows) {
-    // Canvas rect 140..940 x 600..720: rows as tall as the dropdown, down to the margin.
+TEST_F(OptionListTest, OpensAsATallPanelBetweenTheBannersAndScrollsWithinItsRows) {
+    // Wherever the dropdown sits, the list takes the canvas between the banners' strips: 1580 px
+    // of 110 px rows, fourteen and more on screen, with the letter index down its right side.
+    for (float y : {-300.f, 800.f}) {
+        auto& d = dropdown({0, y}, {800, 120}, 249);
+        list.open(d, kCanvas);
+        ASSERT_TRUE(list.isOpen());
+        EXPECT_FLOAT_EQ(list.rowHeight(), 110);
+        EXPECT_FLOAT_EQ(list.area().y, 170);
+        EXPECT_FLOAT_EQ(list.area().h, 1580);
+        EXPECT_FLOAT_EQ(list.area().x, 40);
+        EXPECT_FLOAT_EQ(list.area().w, 1000);
+        EXPECT_GE(list.lastVisible() - list.firstVisible() + 1, 12);
+        EXPECT_FLOAT_EQ(list.indexArea().x + list.indexArea().w, 1040);
+    }
     auto& d = dropdown({0, -300}, {800, 120}, 249);
     list.open(d, kCanvas);
-    ASSERT_TRUE(list.isOpen());
-    EXPECT_FLOAT_EQ(list.rowHeight(), 120);
-    EXPECT_FLOAT_EQ(list.area().y, 720);
-    EXPECT_FLOAT_EQ(list.area().h, 1920 - 40 - 720);
-    EXPECT_FLOAT_EQ(list.area().x, 140);
-    EXPECT_FLOAT_EQ(list.scroll(), 0);
-
-    EXPECT_EQ(list.optionAt({500, 730}), 0);
-    EXPECT_EQ(list.optionAt({500, 850}), 1);
-    EXPECT_FALSE(list.optionAt({100, 730})); // beside the list
-    EXPECT_FALSE(list.optionAt({500, 700})); // on the dropdown itself
+    EXPECT_EQ(list.optionAt({500, 175}), 0);
+    EXPECT_EQ(list.optionAt({500, 285}), 1);
+    EXPECT_FALSE(list.optionAt({20, 175}));   // beside the list
+    EXPECT_FALSE(list.optionAt({1000, 175})); // on the letter index
+    EXPECT_EQ(list.letterAt({1000, 175}), 'A');
+    EXPECT_EQ(list.letterAt({1000, 1745}), 'Z');
+    EXPECT_FALSE(list.letterAt({500, 175}));
 
     list.scrollBy(1000);
-    EXPECT_EQ(list.optionAt({500, 730}), (10 + 1000) / 120);
-    EXPECT_EQ(list.firstVisible(), 1000 / 120);
+    EXPECT_EQ(list.optionAt({500, 180}), (10 + 1000) / 110);
+    EXPECT_EQ(list.firstVisible(), 1000 / 110);
 
     list.scrollBy(1e6f); // the last row ends at the bottom of the list, no further
-    EXPECT_FLOAT_EQ(list.scroll(), 249 * 120 - list.area().h);
+    EXPECT_FLOAT_EQ(list.scroll(), 249 * 110 - list.area().h);
     EXPECT_EQ(list.lastVisible(), 248);
     EXPECT_EQ(list.optionAt({500, list.area().y + list.area().h - 1}), 248);
 
     list.scrollBy(-1e6f);
     EXPECT_FLOAT_EQ(list.scroll(), 0);
-}
-
-TEST_F(OptionListTest, OpensAboveWhenTheDropdownSitsLow) {
-    auto& d = dropdown({0, 800}, {800, 120}, 249); // canvas y 1700..1820
-    list.open(d, kCanvas);
-    EXPECT_FLOAT_EQ(list.area().y + list.area().h, 1700);
-    EXPECT_GT(list.area().h, 4 * 120);
 }
 
 TEST_F(OptionListTest, OpensScrolledToTheChosenOption) {
@@ -172,7 +174,8 @@ TEST_F(OptionListTest, AShortListIsAsTallAsItsRowsAndDoesNotScroll) {
     list.open(d, kCanvas);
     EXPECT_FLOAT_EQ(list.rowHeight(), 90);
     EXPECT_FLOAT_EQ(list.area().h, 270);
-    EXPECT_GE(list.area().w, 480); // wide enough to read a country's name
+    EXPECT_GE(list.area().w, 480);          // wide enough to read a country's name
+    EXPECT_FLOAT_EQ(list.indexArea().w, 0); // three rows need no index
     list.scrollBy(500);
     EXPECT_FLOAT_EQ(list.scroll(), 0);
     EXPECT_EQ(list.lastVisible(), 2);
