@@ -12,6 +12,8 @@
 #include "backends/headless/simulated_ads.h"
 #include "backends/posix/posix_platform.h"
 #include "core/game.h"
+#include "demo/demo_timer.h"
+#include "engine/content.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
 
@@ -28,6 +30,7 @@ const char* kUsage = R"(usage: escape-room [options]
   --script FILE         run the commands in FILE ('-' reads standard input)
   --prefs FILE          preference file (headless default: memory only)
   --scene NAME          scene to start in (default: splash; headless: none)
+  --content DIR         look for scenes, rules, pictures and sounds in DIR first (repeatable)
   --net none|mobile|local, --language NAME, --model TEXT, --platform android|desktop
   --screenshot FILE     desktop: write the window as PNG after the script or --frames
   --frames N            desktop: run N frames, then stop
@@ -36,6 +39,7 @@ const char* kUsage = R"(usage: escape-room [options]
 struct Options {
     bool headless = false;
     std::string script, prefs, scene, screenshot;
+    std::vector<std::string> content; // searched before this tree's content and generated assets
     long frames = -1;
     std::vector<std::pair<std::string, std::string>> device;
 };
@@ -57,6 +61,9 @@ bool parse(int argc, char** argv, Options& o) {
             if (!value(o.prefs)) return false;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--content") {
+            if (!value(v)) return false;
+            o.content.push_back(v);
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--frames") {
@@ -100,14 +107,21 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    std::vector<std::string> folders = o.content;
+    folders.insert(folders.end(), {ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR});
+    engine::ContentFolders content(folders);
+
     engine::Registry registry;
     try {
-        game::registerGame(registry); // reads the room's rule tables
+        game::registerGame(registry, content); // reads the room's rule tables
+        demo::registerDemoTypes(registry);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 2;
     }
-    engine::Runtime rt(registry);
+    engine::RuntimeConfig config;
+    config.contentDirs = content.dirs();
+    engine::Runtime rt(registry, config);
     // The services every run gets; the window adds its audio, display and browser below.
     backends::SimulatedAdNetwork& ads = backends::installSimulatedAds(rt);
     for (auto& [k, v] : o.device)

@@ -5,12 +5,12 @@
 
 namespace game {
 
-void registerGame(engine::Registry& r) {
+void registerGame(engine::Registry& r, const engine::ContentFolders& content) {
     engine::registerEngineTypes(r);
     registerCore(r);
     registerAudio(r);
     registerAds(r);
-    registerRoom(r);
+    registerRoom(r, content);
     registerScenes(r);
     registerUi(r);
 }

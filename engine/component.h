@@ -2,6 +2,7 @@
 // Component: a piece of behaviour on an object. The runtime calls its hooks; it reaches the
 // rest of the world through runtime() and object().
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class Component {
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // A new component of the type, wired to its object, the object's runtime and the type: the
+    // one place components are made (the runtime adds it to the object and runs its hooks).
+    static std::unique_ptr<Component> create(const TypeInfo& type, Object& owner);
 
     // Hooks. Every created hook of a newly loaded scene runs before any started hook of it.
     virtual void onCreate() {}

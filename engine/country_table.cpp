@@ -60,8 +60,4 @@ const Country* CountryTable::find(std::string_view code) const {
     return it == countries_.end() ? nullptr : &*it;
 }
 
-std::string defaultCountryTablePath() {
-    return ESCAPE_GENERATED_DIR "/countries.tsv";
-}
-
 } // namespace engine

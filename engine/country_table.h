@@ -30,7 +30,7 @@ class CountryTable {
     std::vector<Country> countries_;
 };
 
-// The table the build generates.
-std::string defaultCountryTablePath();
+// The table the build generates, by its name in the content folders.
+inline constexpr const char* kCountryTableFile = "countries.tsv";
 
 } // namespace engine

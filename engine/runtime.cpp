@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
+#include "engine/ads.h"
+#include "engine/audio.h"
+#include "engine/object.h"
 #include "engine/scene_loader.h"
 #include "engine/ui.h"
 
@@ -14,9 +16,9 @@ constexpr double kTimeEpsilon = 1e-7; // absorbs float frame-time rounding in du
 }
 
 Runtime::Runtime(const Registry& registry, RuntimeConfig config)
-    : registry_(registry), config_(std::move(config)), device_(trace_), audio_(std::make_unique<AudioOut>()),
-      ads_(std::make_unique<NoAdNetwork>()), frameTime_(config_.frameTime) {
-    if (config_.contentDirs.empty()) config_.contentDirs = {ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};
+    : registry_(registry), config_(std::move(config)), content_(config_.contentDirs), device_(trace_),
+      audio_(std::make_unique<AudioOut>()), ads_(std::make_unique<NoAdNetwork>()),
+      frameTime_(config_.frameTime) {
     device_.logger = [this](const std::string& m) { log(m); };
 }
 
@@ -25,6 +27,14 @@ Runtime::~Runtime() {
     for (auto& o : objects_)
         o->components_.clear();
     objects_.clear();
+}
+
+void Runtime::setAudio(std::unique_ptr<AudioOut> a) {
+    audio_ = std::move(a);
+}
+
+void Runtime::setAds(std::unique_ptr<AdNetwork> a) {
+    ads_ = std::move(a);
 }
 
 void Runtime::log(const std::string& message) {
@@ -65,16 +75,6 @@ template <class F> void Runtime::guarded(F&& f) {
 
 std::string Runtime::scenePath(const std::string& name) const {
     return assetPath(name + ".toml");
-}
-
-std::string Runtime::assetPath(const std::string& relative) const {
-    if (relative.empty()) return {};
-    for (auto& dir : config_.contentDirs) {
-        auto p = std::filesystem::path(dir) / relative;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return p.string();
-    }
-    return {};
 }
 
 void Runtime::loadScene(const std::string& name) {
@@ -178,10 +178,7 @@ Object& Runtime::createObject(std::string name, Object* parent) {
 }
 
 Component& Runtime::addComponent(Object& o, const TypeInfo& type) {
-    auto c = type.make();
-    c->object_ = &o;
-    c->runtime_ = this;
-    c->type_ = &type;
+    auto c = Component::create(type, o);
     Component& ref = *c;
     o.components_.push_back(std::move(c));
     components_.push_back(&ref);
@@ -297,16 +294,6 @@ void Runtime::sweep() {
 }
 
 // ---------------------------------------------------------------- calls
-
-void Component::invoke(std::string_view operation, double seconds) {
-    const OpInfo* op = type_->op(operation);
-    if (!op) throw std::logic_error(type_->name + " has no operation '" + std::string(operation) + "'");
-    runtime_->invoke(*this, *op, seconds);
-}
-
-void Component::destroySelf(double seconds) {
-    runtime_->destroy(*this, seconds);
-}
 
 void Runtime::invoke(Component& c, const OpInfo& op, double seconds) {
     if (c.dead_) return;
@@ -500,36 +487,6 @@ void Runtime::setPaused(bool paused) {
         Component* c = components_[i];
         if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onPause(paused); });
     }
-}
-
-// ---------------------------------------------------------------- objects
-
-void Object::setActive(bool active) {
-    if (active_ == active) return;
-    active_ = active;
-    runtime_->trace().line(active ? "show" : "hide", name_);
-    if (active) runtime_->onActivated(*this);
-}
-
-void Object::setLocalPosition(Vec3 p) {
-    position_ = p;
-    runtime_->trace().line("move", name_, p.x, p.y, p.z);
-}
-
-Vec2 Object::canvasCentre() const {
-    Vec2 c = runtime_->canvasSize();
-    c.x /= 2;
-    c.y /= 2;
-    for (const Object* o = this; o; o = o->parent_) {
-        c.x += o->position_.x;
-        c.y += o->position_.y;
-    }
-    return c;
-}
-
-Rect Object::canvasRect() const {
-    Vec2 c = canvasCentre();
-    return {c.x - size_.x / 2, c.y - size_.y / 2, size_.x, size_.y};
 }
 
 } // namespace engine

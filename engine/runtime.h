@@ -23,18 +23,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ads.h"
-#include "engine/audio.h"
-#include "engine/component.h"
+#include "engine/content.h"
 #include "engine/device.h"
 #include "engine/gui.h"
-#include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/trace.h"
 #include "engine/ui_input.h"
 
 namespace engine {
+
+class AdNetwork;
+class AudioOut;
 
 // A bad scene file or an unknown name in one: file, line and the offending name.
 class SceneError : public std::runtime_error {
@@ -58,7 +58,7 @@ class Routine {
 };
 
 struct RuntimeConfig {
-    std::vector<std::string> contentDirs; // scenes and pictures, searched in order
+    std::vector<std::string> contentDirs; // scenes, pictures and sounds, searched in order; set by main
     float frameTime = 1.0f / 60.0f;
     Vec2 canvasSize{1080, 1920};
 };
@@ -81,7 +81,8 @@ class Runtime {
     void keepAcrossLoads(Object& o);
     std::string scenePath(const std::string& name) const;
     // Resolves an asset name against the content folders ("" when nowhere).
-    std::string assetPath(const std::string& relative) const;
+    std::string assetPath(const std::string& relative) const { return content_.find(relative); }
+    const ContentFolders& content() const { return content_; }
 
     // --- lookups
     Object* find(std::string_view name) const; // live objects of loaded scenes, active or not
@@ -141,9 +142,9 @@ class Runtime {
     Device& device() { return device_; }
     PreferenceStore& prefs() { return prefs_; }
     AudioOut& audio() { return *audio_; }
-    void setAudio(std::unique_ptr<AudioOut> a) { audio_ = std::move(a); }
+    void setAudio(std::unique_ptr<AudioOut> a);
     AdNetwork& ads() { return *ads_; }
-    void setAds(std::unique_ptr<AdNetwork> a) { ads_ = std::move(a); }
+    void setAds(std::unique_ptr<AdNetwork> a);
     Gui& gui() { return gui_; }
     // Class-wide state kept by the runtime for a type (e.g. a banner handle per position).
     template <class S> S& classState() {
@@ -195,6 +196,7 @@ class Runtime {
 
     const Registry& registry_;
     RuntimeConfig config_;
+    ContentFolders content_;
     Trace trace_;
     Device device_;
     PreferenceStore prefs_;

@@ -223,10 +223,7 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
                 std::string typeName = b.text(*typeNode, "type");
                 const TypeInfo* type = rt_.registry().find(typeName);
                 if (!type) b.fail(lineOf(*typeNode), "unknown component type '" + typeName + "'");
-                auto c = type->make();
-                c->object_ = o;
-                c->runtime_ = &rt_;
-                c->type_ = type;
+                auto c = Component::create(*type, *o);
                 for (auto&& [fk, fv] : *ct) {
                     if (fk.str() == "type") continue;
                     const FieldInfo* f = type->field(fk.str());

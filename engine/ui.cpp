@@ -1,7 +1,6 @@
 #include "engine/ui.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/audio.h"
 #include "engine/object.h"
@@ -66,28 +65,6 @@ void Dropdown::select(int index) {
         runtime().run(b, &object(), value_);
 }
 
-namespace {
-
-// A demo of the runtime on its own: a button schedules a delayed call, which shows a label.
-class DemoTimer : public Component {
-  public:
-    double delay = 1;
-    Object* label = nullptr;
-    void onStart() override {
-        if (label) label->setActive(false);
-    }
-    void Schedule() { invoke("Ring", delay); }
-    void Ring() {
-        if (!label) return;
-        label->setActive(true);
-        // To the hundredth: the clock sums float frame times ("1.5", not "1.5000000782310963").
-        if (auto* t = label->get<Text>())
-            t->text = "Ring at " + formatNumber(std::round(runtime().time() * 100) / 100) + " s";
-    }
-};
-
-} // namespace
-
 void registerEngineTypes(Registry& r) {
     r.add<Image>("Image")
         .field("picture", &Image::picture)
@@ -116,11 +93,6 @@ void registerEngineTypes(Registry& r) {
         .field("playOnStart", &AudioSource::playOnStart)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
-    r.add<DemoTimer>("DemoTimer")
-        .field("delay", &DemoTimer::delay)
-        .field("label", &DemoTimer::label)
-        .op("Schedule", &DemoTimer::Schedule)
-        .op("Ring", &DemoTimer::Ring);
 }
 
 } // namespace engine

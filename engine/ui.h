@@ -74,7 +74,7 @@ class Dropdown : public Component {
     int value_ = 0;
 };
 
-// Registers the toolkit's types, the audio source and the engine's own demo types.
+// Registers the toolkit's types and the audio source.
 void registerEngineTypes(Registry& r);
 
 } // namespace engine

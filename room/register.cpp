@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "engine/content.h"
 #include "engine/registry.h"
 #include "room/combination_lock.h"
 #include "room/icon_show_del.h"
@@ -231,8 +232,12 @@ void registerRoomTypes(engine::Registry& r, const std::string& rulesPath) {
 
 namespace game {
 
-void registerRoom(engine::Registry& r) {
-    room::registerRoomTypes(r, room::kRoomRulesPath);
+void registerRoom(engine::Registry& r, const engine::ContentFolders& content) {
+    std::string path = content.find(room::kRoomRulesFile);
+    if (path.empty())
+        throw room::RuleError(std::string(room::kRoomRulesFile) + ": not in the content folders (" +
+                              content.describe() + ")");
+    room::registerRoomTypes(r, path);
 }
 
 } // namespace game

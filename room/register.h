@@ -13,8 +13,8 @@ namespace room {
 
 class RuleProgram;
 
-// The room scene's rule file.
-inline const std::string kRoomRulesPath = ESCAPE_CONTENT_DIR "/room1.rules";
+// The room scene's rule file, by its name in the content folders.
+inline constexpr const char* kRoomRulesFile = "room1.rules";
 
 // Loads and compiles the rule file, then registers the room types with its handlers. Throws
 // RuleError ("FILE:LINE: message") when the file cannot be read or compiled, or when its rules

@@ -9,7 +9,7 @@ void Example::onStart() {
     auto& list = engine::require(CountryList, runtime(), "");
     list.clearOptions();
     list.listeners.push_back([this](int index) { OnCountriesListChange(index); });
-    table_ = engine::CountryTable::load(engine::defaultCountryTablePath());
+    table_ = engine::CountryTable::load(runtime().assetPath(engine::kCountryTableFile));
     std::vector<engine::Dropdown::Option> options;
     options.reserve(table_.size());
     for (const auto& country : table_.entries())

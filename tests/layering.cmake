@@ -2,7 +2,7 @@
 # files, windows and processes through it.
 set(forbidden "#include[ \t]*<(SDL[^>]*|unistd\\.h|fcntl\\.h|sys/[^>]*|spawn\\.h|dlfcn\\.h|pthread\\.h|windows\\.h)>")
 set(bad "")
-foreach(dir engine core scenes room ui audio ads app)
+foreach(dir engine core scenes room ui audio ads app demo)
   file(GLOB_RECURSE sources ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} hits REGEX "${forbidden}")

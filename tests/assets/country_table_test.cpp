@@ -1,4 +1,5 @@
 #include "engine/country_table.h"
+#include "tests/common/content.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using engine::Country;
 using engine::CountryTable;
 
 const CountryTable& generated() {
-    static const CountryTable table = CountryTable::load(engine::defaultCountryTablePath());
+    static const CountryTable table = CountryTable::load(testsupport::kCountryTablePath);
     return table;
 }
 

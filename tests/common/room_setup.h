@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "tests/common/content.h"
 
 namespace testsupport {
 
@@ -27,7 +28,7 @@ inline std::unique_ptr<engine::Registry> makeRoomRegistry() {
     engine::registerEngineTypes(*r);
     game::registerCore(*r);
     game::registerAudio(*r);
-    game::registerRoom(*r);
+    game::registerRoom(*r, gameContent());
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "room/register.h"
 #include "tests/common/allocation_counter.h"
+#include "tests/common/content.h"
 #include "tests/common/files.h"
 #include "tests/room/room_scene.h"
 
@@ -54,7 +55,7 @@ TEST_F(RoomFrame, AFlagSetAndClearedBetweenFramesChangesNothing) {
 
 // The room's rules with one more effect in the bar icons' per-frame handler.
 std::unique_ptr<engine::Registry> registryWithSoundingIcons() {
-    std::string rules = testsupport::readFile(kRoomRulesPath);
+    std::string rules = testsupport::readFile(testsupport::kRoomRulesPath);
     const std::string last = "call Icon10SD";
     rules.replace(rules.find(last), last.size(), last + ", sound 2");
     auto r = std::make_unique<engine::Registry>();

@@ -7,6 +7,7 @@
 #include "backends/headless/simulated_ads.h"
 #include "core/flag_store.h"
 #include "room/register.h"
+#include "tests/common/content.h"
 #include "tests/common/files.h"
 #include "tests/common/lookup.h"
 
@@ -113,7 +114,7 @@ const engine::Registry& roomRegistry() {
 }
 
 const RuleProgram& roomProgram() {
-    static const RuleProgram program = loadRuleFile(kRoomRulesPath);
+    static const RuleProgram program = loadRuleFile(testsupport::kRoomRulesPath);
     return program;
 }
 

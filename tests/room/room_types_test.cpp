@@ -6,7 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "core/game.h"
 #include "room/register.h"
+#include "tests/common/content.h"
 #include "tests/common/files.h"
 #include "tests/room/room_scene.h"
 
@@ -130,7 +132,7 @@ TEST(RoomTypes, EveryTypeHasExactlyTheFieldsAndOperationsTheSceneBinds) {
 // --- rule files that do not fit
 
 std::string roomRulesText() {
-    return testsupport::readFile(kRoomRulesPath);
+    return testsupport::readFile(testsupport::kRoomRulesPath);
 }
 
 std::string withoutLockRows(const std::string& text) {
@@ -188,6 +190,23 @@ TEST_F(RuleFileRefusal, StopsRegistrationWithFileLineAndWord) {
         } catch (const RuleError& e) {
             EXPECT_EQ(std::string(e.what()), path + c.message);
         }
+    }
+}
+
+TEST_F(RuleFileRefusal, TheGameFindsTheRuleFileInItsContentFoldersOrNamesThem) {
+    engine::Registry r;
+    dir_.write("room1.rules", "Moves.Start\n    always : stage 999\n"); // the folder's file is read
+    try {
+        game::registerRoom(r, engine::ContentFolders({"/nowhere", dir_.path()}));
+        ADD_FAILURE() << "accepted";
+    } catch (const RuleError& e) {
+        EXPECT_EQ(std::string(e.what()), dir_.file("room1.rules") + ":2: stage number '999' outside 1..155");
+    }
+    try {
+        game::registerRoom(r, engine::ContentFolders({"/nowhere", "/nor-here"}));
+        ADD_FAILURE() << "accepted";
+    } catch (const RuleError& e) {
+        EXPECT_EQ(std::string(e.what()), "room1.rules: not in the content folders (/nowhere, /nor-here)");
     }
 }
 

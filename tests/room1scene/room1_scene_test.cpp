@@ -23,6 +23,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "room/rules.h"
+#include "tests/common/content.h"
 #include "tests/common/files.h"
 #include "tests/common/lookup.h"
 
@@ -42,7 +43,7 @@ std::string stageName(int n) {
 const engine::Registry& registry() {
     static engine::Registry r = [] {
         engine::Registry reg;
-        game::registerGame(reg);
+        game::registerGame(reg, testsupport::gameContent());
         return reg;
     }();
     return r;

@@ -20,6 +20,7 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/content.h"
 #include "tests/common/files.h"
 #include "tests/common/lookup.h"
 
@@ -52,7 +53,7 @@ inline engine::RuntimeConfig configFor(const SessionOptions& o) {
 }
 
 inline const engine::Registry& gameRegistry(engine::Registry& r) {
-    game::registerGame(r);
+    game::registerGame(r, testsupport::gameContent());
     return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/country_table.h"
 #include "tests/common/allocation_counter.h"
+#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 
 namespace sdltest {
@@ -90,7 +91,7 @@ TEST_F(WindowTest, WarmFramesDrawWithoutAllocating) {
     };
 
     open("widgets", 540, 960);
-    auto table = engine::CountryTable::load(engine::defaultCountryTablePath());
+    auto table = engine::CountryTable::load(testsupport::kCountryTablePath);
     std::vector<engine::Dropdown::Option> options;
     for (auto& c : table.entries())
         options.push_back({c.name, c.flagPicture});

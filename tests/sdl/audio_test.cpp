@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 
 namespace {
@@ -23,7 +24,8 @@ class AudioTest : public ::testing::Test {
     AudioTest() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::registerEngineTypes(registry);
-        rt = std::make_unique<engine::Runtime>(registry);
+        rt = std::make_unique<engine::Runtime>(registry,
+                                               engine::RuntimeConfig{testsupport::gameContent().dirs()});
     }
     engine::Registry registry;
     std::unique_ptr<engine::Runtime> rt;

@@ -11,6 +11,7 @@
 #include "backends/headless/driver.h"
 #include "backends/sdl/overlays.h"
 #include "core/game.h"
+#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 #include "ui/text_localizer.h"
 
@@ -27,8 +28,9 @@ class GameScreensTest : public WindowTest {
   protected:
     // The game's types and content; preferences in memory, so a player's save stays untouched.
     std::unique_ptr<engine::Runtime> makeRuntime() override {
-        game::registerGame(registry);
-        auto r = std::make_unique<engine::Runtime>(registry);
+        game::registerGame(registry, testsupport::gameContent());
+        auto r = std::make_unique<engine::Runtime>(registry,
+                                                   engine::RuntimeConfig{testsupport::gameContent().dirs()});
         r->trace().attach([this](std::string_view line) { (trace += line) += '\n'; });
         return r;
     }

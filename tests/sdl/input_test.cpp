@@ -7,6 +7,7 @@
 #include "backends/sdl/overlays.h"
 #include "engine/country_table.h"
 #include "engine/option_list.h"
+#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 
 namespace sdltest {
@@ -77,7 +78,7 @@ TEST_F(WindowTest, TheDropdownOpensItsCountryListScrollsAndChooses) {
     open("widgets", 540, 960);
     auto& dropdown = component<engine::Dropdown>("Country"); // canvas 140..940 x 600..720
     auto& probe = component<ValueProbe>("Country");
-    auto table = engine::CountryTable::load(engine::defaultCountryTablePath());
+    auto table = engine::CountryTable::load(testsupport::kCountryTablePath);
     std::vector<engine::Dropdown::Option> options;
     for (auto& c : table.entries())
         options.push_back({c.name, c.flagPicture});

@@ -10,6 +10,7 @@
 
 #include "backends/headless/simulated_ads.h"
 #include "backends/sdl/sdl_app.h"
+#include "demo/demo_timer.h"
 #include "engine/gui.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
@@ -102,6 +103,7 @@ class WindowTest : public ::testing::Test {
     // The engine's types with the probes, and the test scenes ahead of the game's content.
     virtual std::unique_ptr<engine::Runtime> makeRuntime() {
         engine::registerEngineTypes(registry);
+        demo::registerDemoTypes(registry);
         registerProbes(registry);
         engine::RuntimeConfig config;
         config.contentDirs = {kContent, ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR};

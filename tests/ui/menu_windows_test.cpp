@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/save_data.h"
+#include "engine/audio.h"
 #include "tests/scenes/game_session.h"
 
 namespace scenestest {
