@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One entry point for players and developers:
 #   tools/escape.sh play   install what is missing, build, start the game
-#   tools/escape.sh test   install what is missing, build (plain and sanitized), run every test
+#   tools/escape.sh test   install what is missing, build (plain and sanitized, warnings as errors),
+#                          run every test (window tests on a virtual display, the browser version
+#                          in headless Chromium), end with one line "N passed, N failed" for all
 #   tools/escape.sh web    install what is missing, build the browser version into build-web/, serve it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin iso-codes fonts-noto-cjk python3
   libfluidsynth-dev fluid-soundfont-gm vorbis-tools ffmpeg
-  xvfb xauth
+  xvfb xauth clang-format-14
 )
 
 as_root() {
@@ -37,6 +39,34 @@ install_packages() {
   if [[ -f package.json && ( ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ) ]]; then
     npm ci --no-audit --no-fund --ignore-scripts
   fi
+}
+
+# One line for every suite of both trees: "N passed, N failed" (skipped tests on a line before
+# it). A run that left no results counts as a failure.
+summarise() {
+  python3 - "$@" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+passed = failed = skipped = 0
+for path in sys.argv[1:]:
+    try:
+        cases = ET.parse(path).getroot().iter("testcase")
+    except (OSError, ET.ParseError):
+        print(f"no test results in {path}")
+        failed += 1
+        continue
+    for case in cases:
+        if case.find("failure") is not None or case.get("status") == "fail":
+            failed += 1
+        elif case.find("skipped") is not None or case.get("status") in ("notrun", "disabled"):
+            skipped += 1
+        else:
+            passed += 1
+if skipped:
+    print(f"{skipped} skipped")
+print(f"{passed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
+PY
 }
 
 jobs="${ESCAPE_JOBS:-$(nproc)}"
@@ -99,27 +129,38 @@ case "${1:-}" in
     ;;
   test)
     install_packages
-    build build
-    build build-san -DESCAPE_SANITIZE=ON -DESCAPE_BENCH=OFF
+    # Warnings are errors here, so in CI too, which runs this command.
+    build build -DESCAPE_WERROR=ON
+    build build-san -DESCAPE_SANITIZE=ON -DESCAPE_BENCH=OFF -DESCAPE_WERROR=ON
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    (cd build && ctest --output-on-failure -j "$jobs")
-    (cd build-san && ctest --output-on-failure -j "$jobs" -LE bench)
-    # The window and screenshot tests, on a virtual display with silent audio. The X and D-Bus
-    # libraries that SDL loads keep memory LeakSanitizer cannot tell from a leak: leaks go
-    # unchecked in that one run, every other sanitizer check stays on.
-    if [[ -x build/tests/test_sdl ]]; then
-      ESCAPE_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy xvfb-run -a build/tests/test_sdl --gtest_brief=1
-      ESCAPE_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-        xvfb-run -a build-san/tests/test_sdl --gtest_brief=1
-    fi
+    # The window and screenshot tests run in ctest with the rest, on a virtual display with
+    # silent audio (the sanitized tree runs them with leak checks off: see tests/CMakeLists.txt).
+    export ESCAPE_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy
+    status=0
+    results=()
+    for dir in build build-san; do
+      result="$root/$dir/ctest-results.xml"
+      rm -f "$result"
+      results+=("$result")
+      exclude=()
+      [[ $dir == build-san ]] && exclude=(-LE bench)
+      xvfb-run -a ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${exclude[@]}" --output-junit "$result" ||
+        status=1
+    done
     # The browser version in headless Chromium: skipped only when its tools cannot be installed.
     if install_web_packages && command -v emcmake >/dev/null && command -v chromium >/dev/null; then
-      build_web
-      node --test tests/web/browser.test.mjs
+      build_web # a build that fails ends the command here, as the native builds do
+      result="$root/build-web/browser-results.xml"
+      rm -f "$result"
+      results+=("$result")
+      node --test --test-reporter=spec --test-reporter-destination=stdout \
+        --test-reporter=junit --test-reporter-destination="$result" tests/web/browser.test.mjs || status=1
     else
       echo "SKIPPED the browser tests: Emscripten or Chromium could not be installed"
     fi
+    summarise "${results[@]}" || status=1
+    exit "$status"
     ;;
   web)
     install_packages

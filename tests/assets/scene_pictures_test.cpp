@@ -28,7 +28,7 @@ std::set<std::string> picturesNamedIn(const fs::path& scene) {
 
 TEST(ScenePictures, EveryPictureASceneNamesExistsInTheContentOrTheGeneratedFolder) {
     int scenes = 0, pictures = 0;
-    for (const fs::path dir : {fs::path(ESCAPE_CONTENT_DIR), fs::path(ESCAPE_CONTENT_DIR) / "parts"})
+    for (const fs::path& dir : {fs::path(ESCAPE_CONTENT_DIR), fs::path(ESCAPE_CONTENT_DIR) / "parts"})
         for (auto& entry : fs::directory_iterator(dir)) {
             if (entry.path().extension() != ".toml") continue;
             ++scenes;

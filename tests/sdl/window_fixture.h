@@ -90,7 +90,8 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!windowsWanted())
-            GTEST_SKIP() << "opens windows: ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl";
+            GTEST_SKIP() << "opens windows: tools/escape.sh test runs it on a virtual display "
+                            "(or ESCAPE_WINDOW_TESTS=1 xvfb-run -a tests/test_sdl)";
         setenv("SDL_AUDIODRIVER", "dummy", 0); // never sound on the machine running the tests
         rt = makeRuntime();
         ads = &backends::installSimulatedAds(*rt); // as the app does
