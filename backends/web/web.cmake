@@ -54,16 +54,17 @@ target_link_libraries(web_sdl INTERFACE
   ${ESCAPE_WEB_DEPS}/lib/libSDL2_mixer.a
   ${ESCAPE_WEB_DEPS}/lib/libSDL2.a)
 
-# In the browser's file system the folders sit at its root.
 escape_library(engine engine/*.cpp)
 target_link_libraries(engine PUBLIC web_toml)
-target_compile_definitions(engine PUBLIC ESCAPE_CONTENT_DIR="/content" ESCAPE_GENERATED_DIR="/generated")
 
 escape_library(backend_headless backends/headless/*.cpp backends/posix/*.cpp)
 target_link_libraries(backend_headless PUBLIC engine)
 
 escape_library(game core/*.cpp scenes/*.cpp room/*.cpp ui/*.cpp audio/*.cpp ads/*.cpp)
 target_link_libraries(game PUBLIC engine)
+
+escape_library(demo demo/*.cpp)
+target_link_libraries(demo PUBLIC engine)
 
 escape_library(backend_sdl backends/sdl/*.cpp)
 target_link_libraries(backend_sdl PUBLIC engine backend_headless web_sdl)
@@ -75,7 +76,9 @@ target_compile_definitions(backend_web PUBLIC ESCAPE_HAS_WEB=1 ESCAPE_WEB_FONT="
 
 file(GLOB app_srcs CONFIGURE_DEPENDS app/*.cpp)
 add_executable(escape-room ${app_srcs})
-target_link_libraries(escape-room PRIVATE game backend_web)
+target_link_libraries(escape-room PRIVATE game demo backend_web)
+# main's content folders: in the browser's file system they sit at its root.
+target_compile_definitions(escape-room PRIVATE ESCAPE_CONTENT_DIR="/content" ESCAPE_GENERATED_DIR="/generated")
 target_link_options(escape-room PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
