@@ -32,7 +32,7 @@ struct SdlOptions {
     std::string fontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     bool audio = true;
     SimulatedAdNetwork* ads = nullptr; // drawn over the scene, closed by its button; none: no ads drawn
-    bool highDpi = false; // draw at the display's own pixel density (a phone's browser)
+    bool highDpi = false;              // draw at the display's own pixel density (a phone's browser)
 };
 
 class SdlError : public std::runtime_error {
