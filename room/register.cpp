@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "room/item_waku.h"
 #include "room/move_about_items.h"
 #include "room/moves.h"
+#include "room/room_model.h"
 #include "room/rules.h"
 #include "room/timed_sequence.h"
 
@@ -49,20 +51,20 @@ std::string stageName(int stage) {
 }
 
 // The one setter routine behind every named stage and item-view setter of every owner.
-template <class T> void addStageSetters(Builder<T>& b, std::initializer_list<int> stages) {
+template <class T> void addStageSetters(Builder<T>& b, std::span<const int> stages) {
     for (int stage : stages)
         b.op(stageName(stage), std::function<void(T&)>([stage](T& c) { c.showStage(stage); }));
 }
 
 template <class T> void addAllStageSetters(Builder<T>& b) {
-    for (int stage = 1; stage <= kStageCount; ++stage)
+    for (int stage = 1; stage <= stageCount(); ++stage)
         b.op(stageName(stage), std::function<void(T&)>([stage](T& c) { c.showStage(stage); }));
 }
 
 template <class T> void addItemViewSetters(Builder<T>& b) {
-    for (std::size_t view = 0; view < kItemViews.size(); ++view)
-        b.op(std::string(kItemViews[view]),
-             std::function<void(T&)>([v = static_cast<int>(view)](T& c) { c.showItemView(v); }));
+    auto views = itemViews();
+    for (std::size_t view = 0; view < views.size(); ++view)
+        b.op(views[view], std::function<void(T&)>([v = static_cast<int>(view)](T& c) { c.showItemView(v); }));
 }
 
 // An object field kept at `place`; a destroyed object reads as missing from then on.
@@ -110,7 +112,7 @@ class RoomTypes {
 
     // A lock: PanelRooms, boxButton, boxPicture; a dial operation per dial of its lock row and
     // the answer button; a public stage setter where the lock has one.
-    template <class T> void addLock(const std::string& name, std::initializer_list<int> publicStages) {
+    template <class T> void addLock(const std::string& name, std::vector<int> publicStages) {
         const RuleOwner* owner = program_->findOwner(name);
         if (!owner || !owner->lock) refuse("no lock row for " + name);
         const int dials = program_->lock(*owner->lock).dials;
@@ -125,10 +127,12 @@ class RoomTypes {
         });
     }
 
-    template <class T>
-    void addSequence(const std::string& name, const Names& objects, std::initializer_list<int> stages) {
-        add<T>(name, Names{std::string(kRoomStrip)} + objects,
-               [&](Builder<T>& b) { addStageSetters(b, stages); });
+    // A timed sequence: its object fields and public stage setters come from the room model.
+    template <class T> void addSequence(const std::string& name) {
+        const RoomModel::Sequence* s = shippedRoom().sequence(name);
+        if (!s) refuse("the room model has no sequence " + name);
+        add<T>(name, Names{std::string(kRoomStrip)} + s->fields,
+               [&](Builder<T>& b) { addStageSetters(b, s->stages); });
     }
 
     // Every service the file asks for must be one the room's components serve.
@@ -193,18 +197,20 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
                        const std::string& fileName) {
     RoomTypes t(r, std::move(program), fileName);
 
-    t.add<Moves>("Moves", Names{"PanelRooms", "PanelItems"} + numbered("Waku", 1, 10), [](Builder<Moves>& b) {
-        addAllStageSetters(b);
-        addItemViewSetters(b);
-        b.op("Save", &Moves::Save);
-    });
-    t.add<ItemWaku>("ItemWaku", numbered("Waku", 1, 10) + Names{"PanelItems"});
-    t.add<IconShowDel>("IconShowDel", numbered("Item", 1, 10));
-    t.add<ItemIcon>("ItemIcon", {"Icon1_1", "Icon1_2", "Icon2_1", "Icon2_2", "Icon3_1", "Icon6_1", "Icon7_1",
-                                 "Icon8_1", "Icon8_2", "Icon10_1"});
+    const RoomModel& model = shippedRoom();
+    const int items = model.itemCount();
+    t.add<Moves>("Moves", Names{"PanelRooms", "PanelItems"} + numbered("Waku", 1, items),
+                 [](Builder<Moves>& b) {
+                     addAllStageSetters(b);
+                     addItemViewSetters(b);
+                     b.op("Save", &Moves::Save);
+                 });
+    t.add<ItemWaku>("ItemWaku", numbered("Waku", 1, items) + Names{"PanelItems"});
+    t.add<IconShowDel>("IconShowDel", numbered("Item", 1, items));
+    t.add<ItemIcon>("ItemIcon", model.iconVariants);
     t.add<MoveAboutItems>("MoveAboutItems", {"PanelItems"},
                           [](Builder<MoveAboutItems>& b) { addItemViewSetters(b); });
-    t.add<ImageDel>("ImageDel", numbered("Kesi", 1, 32));
+    t.add<ImageDel>("ImageDel", numbered("Kesi", 1, model.kesiCount));
 
     t.addLock<CombinationLock>("Braskbox1Answer", {});
     t.addLock<CombinationLock>("Braskbox2Answer", {});
@@ -212,13 +218,8 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
     t.addLock<CombinationLock>("Braskbox4Answer", {});
     t.addLock<CombinationLock>("Braskbox5Answer", {142});
 
-    t.addSequence<TimedSequence>("BraskAmime1", {"Race1", "Race2"}, {27, 28});
-    t.addSequence<TimedSequence>("BraskAnime2", numbered("Bed", 1, 4), {46, 37});
-    t.addSequence<TimedSequence>("BraskAnime3", numbered("tika", 1, 7), {82, 83});
-    t.addSequence<TimedSequence>("BraskAnime4", numbered("tika", 1, 7), {109, 110});
-    t.addSequence<TimedSequence>("BraskAnime5", {"Pic1"}, {137, 136});
-    t.addSequence<TimedSequence>("BraskAnime6", numbered("Bed", 1, 3), {140, 139});
-    t.addSequence<TimedSequence>("BraskAnime7", numbered("Bed", 1, 4), {153});
+    for (const RoomModel::Sequence& sequence : model.sequences)
+        t.addSequence<TimedSequence>(sequence.name);
 
     t.checkEveryOwnerIsUsed();
     t.checkServices();

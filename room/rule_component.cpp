@@ -45,7 +45,7 @@ void RuleComponent::showItemView(int view) {
 }
 
 void RuleComponent::closeItemView() {
-    engine::require(PanelItems, runtime(), "").setLocalPosition({static_cast<float>(kItemsClosedX), 0, 0});
+    engine::require(PanelItems, runtime(), "").setLocalPosition({static_cast<float>(itemsClosedX()), 0, 0});
 }
 
 // ---------------------------------------------------------------------------------------------

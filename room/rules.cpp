@@ -1,5 +1,7 @@
 #include "room/rules.h"
 
+#include "room/room_model.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -11,9 +13,26 @@
 
 namespace room {
 
+int stageCount() {
+    return shippedRoom().stageCount;
+}
+std::span<const std::string> itemViews() {
+    return shippedRoom().itemViews;
+}
+int stageX(int stage) {
+    return -(stage - 1) * shippedRoom().stripStep;
+}
+int itemViewX(int view) {
+    return shippedRoom().stripStep * view;
+}
+int itemsClosedX() {
+    return itemViewX(-1);
+}
+
 std::optional<int> itemViewIndex(std::string_view name) {
-    for (std::size_t i = 0; i < kItemViews.size(); ++i)
-        if (kItemViews[i] == name) return static_cast<int>(i);
+    auto views = itemViews();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (views[i] == name) return static_cast<int>(i);
     return std::nullopt;
 }
 
@@ -414,7 +433,7 @@ class RuleCompiler {
         return {Op::Sound, number(w[1], 0, 255, "sound number", line, w[1]), 0.0};
     }
     Effect readStage(const Words& w, int line) {
-        return {Op::Stage, number(w[1], 1, kStageCount, "stage number", line, w[1]), 0.0};
+        return {Op::Stage, number(w[1], 1, stageCount(), "stage number", line, w[1]), 0.0};
     }
     Effect readView(const Words& w, int line) {
         auto index = itemViewIndex(w[1]);

@@ -23,8 +23,8 @@
 // Effects:
 //     set N, clear N         write flag N (0..255)
 //     sound N                play sound effect N
-//     stage N                show stage N (1..155) on the room strip
-//     view ITEMk_v           show an item view on the item strip (kItemViews)
+//     stage N                show stage N (1..stageCount()) on the room strip
+//     view ITEMk_v           show an item view on the item strip (itemViews())
 //     close items            move the item strip to its closed position
 //     show NAME, hide NAME   switch the owner's object field NAME on or off
 //     after SECONDS OP       schedule the owner's operation OP once, SECONDS from now
@@ -54,24 +54,16 @@
 namespace room {
 
 inline constexpr int kFlagCount = 256;
-inline constexpr int kStageCount = 155;
 
-// The item views in strip order; a view's index is its place on the item strip.
-inline constexpr std::array<std::string_view, 34> kItemViews = {
-    "ITEM1_1", "ITEM1_2", "ITEM1_3",  "ITEM2_1",  "ITEM2_2",  "ITEM2_3",  "ITEM3_1",  "ITEM3_2", "ITEM3_3",
-    "ITEM3_4", "ITEM4_1", "ITEM4_2",  "ITEM5_1",  "ITEM5_2",  "ITEM5_3",  "ITEM6_1",  "ITEM6_2", "ITEM6_3",
-    "ITEM7_1", "ITEM7_2", "ITEM7_3",  "ITEM8_1",  "ITEM8_2",  "ITEM8_3",  "ITEM8_4",  "ITEM9_1", "ITEM9_2",
-    "ITEM9_3", "ITEM9_4", "ITEM10_1", "ITEM10_2", "ITEM10_3", "ITEM10_4", "ITEM10_5",
-};
+// The room's stage count, item views (in strip order: a view's index is its place on the item
+// strip) and strip step come from the room model (room/room_model.h).
+int stageCount();
+std::span<const std::string> itemViews();
 
 // Strip positions (local x; y and z stay 0).
-constexpr int stageX(int stage) {
-    return -(stage - 1) * 2500;
-}
-constexpr int itemViewX(int view) {
-    return 2500 * view;
-}
-inline constexpr int kItemsClosedX = -2500;
+int stageX(int stage);
+int itemViewX(int view);
+int itemsClosedX();
 
 // Index of an item view by name, or nothing for a name that is not a view.
 std::optional<int> itemViewIndex(std::string_view name);
@@ -85,9 +77,9 @@ class RuleHost {
     virtual bool flag(int n) = 0; // n in 0..255
     virtual void setFlag(int n, bool set) = 0;
     virtual void sound(int n) = 0;
-    virtual void stage(int n) = 0;                     // n in 1..155
-    virtual void view(int index) = 0;                  // index into kItemViews
-    virtual void closeItems() = 0;                     // item strip to kItemsClosedX
+    virtual void stage(int n) = 0;                     // n in 1..stageCount()
+    virtual void view(int index) = 0;                  // index into itemViews()
+    virtual void closeItems() = 0;                     // item strip to itemsClosedX()
     virtual void setActive(int slot, bool active) = 0; // slot: index into RuleOwner::slots
     // Schedule the owner's operation once; `operation` stays valid while the program lives.
     virtual void after(double seconds, std::string_view operation) = 0;

@@ -39,7 +39,8 @@ Names operator+(Names a, const Names& b) {
 }
 
 Names itemViews() {
-    return Names(kItemViews.begin(), kItemViews.end());
+    auto views = room::itemViews();
+    return Names(views.begin(), views.end());
 }
 
 const Names kPickups = {"Item1get1brask",  "Item1get2brask", "Item1get3brask", "Item2get1brask",

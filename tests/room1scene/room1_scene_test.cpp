@@ -174,7 +174,7 @@ TEST_F(Room1Scene, StagesSitOnTheRoomStripInOrder) {
     engine::Object& strip = object("PanelRooms");
     EXPECT_EQ(strip.localPosition(), (engine::Vec3{0, 0, 0}));
     ASSERT_EQ(strip.children().size(), 155u);
-    for (int n = 1; n <= room::kStageCount; ++n) {
+    for (int n = 1; n <= room::stageCount(); ++n) {
         engine::Object& stage = object(stageName(n));
         SCOPED_TRACE(stage.name());
         EXPECT_EQ(stage.parent(), &strip);
@@ -194,12 +194,12 @@ TEST_F(Room1Scene, StagesSitOnTheRoomStripInOrder) {
 TEST_F(Room1Scene, ItemViewsSitOnTheItemStripInViewOrder) {
     engine::Object& strip = object("PanelItems");
     EXPECT_EQ(strip.localPosition(), (engine::Vec3{-2500, 0, 0}));
-    ASSERT_EQ(strip.children().size(), room::kItemViews.size());
+    ASSERT_EQ(strip.children().size(), room::itemViews().size());
     auto bound = bindings();
     const std::set<std::string> closers(bound["ItemWaku.ITEM_CLOSE"].begin(),
                                         bound["ItemWaku.ITEM_CLOSE"].end());
-    for (std::size_t j = 0; j < room::kItemViews.size(); ++j) {
-        engine::Object& view = object("View" + std::string(room::kItemViews[j]));
+    for (std::size_t j = 0; j < room::itemViews().size(); ++j) {
+        engine::Object& view = object("View" + std::string(room::itemViews()[j]));
         SCOPED_TRACE(view.name());
         EXPECT_EQ(view.parent(), &strip);
         EXPECT_EQ(view.localPosition().x, -2500.0f * float(j));

@@ -42,7 +42,9 @@ class RecordingHost : public RuleHost {
         std::string digits = std::to_string(n);
         record("stage " + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits);
     }
-    void view(int index) override { record("view " + std::string(kItemViews.at(index))); }
+    void view(int index) override {
+        record("view " + std::string(itemViews()[static_cast<std::size_t>(index)]));
+    }
     void closeItems() override { record("close items"); }
     void setActive(int slot, bool active) override;
     void after(double s, std::string_view operation) override;

@@ -258,7 +258,7 @@ TEST(RuleFormat, ItemViewsAndStripPositions) {
     EXPECT_EQ(stageX(54), -132500);
     EXPECT_EQ(stageX(112), -277500);
     EXPECT_EQ(stageX(155), -385000);
-    EXPECT_EQ(kItemsClosedX, itemViewX(-1));
+    EXPECT_EQ(itemsClosedX(), itemViewX(-1));
 }
 
 } // namespace
