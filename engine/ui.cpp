@@ -75,7 +75,10 @@ void registerEngineTypes(Registry& r) {
         .field("fontSize", &Text::fontSize)
         .field("align", &Text::align)
         .field("color", &Text::color);
-    r.add<Button>("Button").field("onTap", &Button::onTap).field("interactable", &Button::interactable);
+    r.add<Button>("Button")
+        .field("onTap", &Button::onTap)
+        .field("interactable", &Button::interactable)
+        .field("label", &Button::label);
     r.add<Slider>("Slider")
         .field("min", &Slider::min)
         .field("max", &Slider::max)

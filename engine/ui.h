@@ -30,7 +30,8 @@ class Button : public Component {
   public:
     std::vector<Binding> onTap;
     bool interactable = true;
-    void tap(); // runs every binding in order
+    std::string label; // what it is, in a few words: shown with the outlines of every button on request
+    void tap();        // runs every binding in order
 };
 
 class Slider : public Component {

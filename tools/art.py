@@ -1,0 +1,860 @@
+#!/usr/bin/env python3
+"""The room's pictures: previews for whoever draws, and the build's renderer.
+
+Previews (written to /tmp/escape-art unless -o says otherwise):
+
+    tools/art.py stage 20              stage 020 as the player sees it, hotspots outlined
+    tools/art.py stage 20 --clean      the same without outlines
+    tools/art.py place study           every stage of a place side by side, outlined
+    tools/art.py item ITEM3_2          an item close-up (outlined)
+    tools/art.py icon 3_1              an inventory icon
+    tools/art.py items                 every item view and icon side by side
+    tools/art.py scene title           a scene background (content/art/scenes/title.svg)
+    tools/art.py check                 every view's drawing, groups and hotspots; exit 1 on a fault
+
+The build calls `tools/art.py render KIND NAME OUT` for one picture and `tools/art.py table OUT`
+for the room's view table (see content/art/README.md for the view data and its conventions).
+"""
+
+import argparse
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import tomllib
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+ART = ROOT / "content" / "art"
+ROOM_ART = ART / "room"
+ITEM_ART = ART / "items"
+SCENE_ART = ART / "scenes"
+MODEL = ROOT / "content" / "room1"
+
+VIEW_PX = (1080, 1380)      # a view's pixels at the drawings' scale (4 drawing units a pixel)
+VIEW_STAGE = (972, 1242)    # the room window on the canvas
+DRAWING = (4320, 5520)      # a wall drawing's viewBox
+ICON_PX = 144               # an inventory icon
+SVG_NS = "{http://www.w3.org/2000/svg}"
+XLINK = "{http://www.w3.org/1999/xlink}href"
+
+
+class ArtError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------------------
+# View data
+
+
+def read_toml(path):
+    try:
+        with open(path, "rb") as f:
+            return tomllib.load(f)
+    except tomllib.TOMLDecodeError as e:
+        raise ArtError(f"{path.relative_to(ROOT)}: {e}") from None
+
+
+def view_height(width):
+    return width * VIEW_PX[1] / VIEW_PX[0]
+
+
+class Views:
+    """Every view of the art folder: stages by number, item views and icons by name, overlays."""
+
+    def __init__(self):
+        self.stages = {}    # n -> dict(drawing, view, show, hide, hotspots, place, file)
+        self.overlays = {}  # object name -> (drawing file stem or None, group id, place file)
+        self.items = {}     # ITEMk_v -> dict
+        self.icons = {}     # "k_f" -> dict
+        for path in sorted(ROOM_ART.glob("*.toml")) if ROOM_ART.is_dir() else []:
+            data = read_toml(path)
+            place = path.stem
+            for key, st in data.get("stage", {}).items():
+                n = int(key)
+                if n in self.stages:
+                    raise ArtError(f"{path.name}: stage {n} is in {self.stages[n]['file']} too")
+                self.stages[n] = dict(st, place=place, file=path.name)
+            for name, group in data.get("overlay", {}).items():
+                self.overlays[name] = dict(group=group, file=path.name)
+        items = ITEM_ART / "items.toml"
+        if items.exists():
+            data = read_toml(items)
+            for name, v in data.get("view", {}).items():
+                self.items[name] = dict(v, file="items.toml")
+            for name, v in data.get("icon", {}).items():
+                self.icons[name] = dict(v, file="items.toml")
+
+    def stage_of(self, n):
+        if n not in self.stages:
+            raise ArtError(f"stage {n:03d} has no view in content/art/room/*.toml")
+        return self.stages[n]
+
+
+def drawing_path(v):
+    folder = ITEM_ART if v.get("file") == "items.toml" else ROOM_ART
+    return folder / f"{v['drawing']}.svg"
+
+
+def view_rect(v, square=False):
+    """(x, y, w, h) in drawing units."""
+    view = v.get("view")
+    if view is None:
+        return (0.0, 0.0, float(DRAWING[0]), float(DRAWING[1]))
+    if len(view) != 3:
+        raise ArtError(f"{v['file']}: view must be [x, y, width]")
+    x, y, w = (float(a) for a in view)
+    return (x, y, w, w if square else view_height(w))
+
+
+# ---------------------------------------------------------------------------------------------
+# Geometry: the bounding box of a group, read from its shapes, through translate (and any other
+# affine) transforms. Curves count with their control points, which contain them.
+
+
+def parse_transform(text):
+    m = [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]  # a b c d e f
+    for name, args in re.findall(r"(\w+)\s*\(([^)]*)\)", text or ""):
+        v = [float(a) for a in re.split(r"[\s,]+", args.strip()) if a]
+        if name == "translate":
+            t = [1, 0, 0, 1, v[0], v[1] if len(v) > 1 else 0]
+        elif name == "scale":
+            t = [v[0], 0, 0, v[1] if len(v) > 1 else v[0], 0, 0]
+        elif name == "matrix":
+            t = v
+        elif name == "rotate":
+            a = math.radians(v[0])
+            cx, cy = (v[1], v[2]) if len(v) > 2 else (0, 0)
+            c, s = math.cos(a), math.sin(a)
+            t = [c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy]
+        else:
+            continue
+        m = compose(m, t)
+    return m
+
+
+def compose(m, t):
+    a, b, c, d, e, f = m
+    A, B, C, D, E, F = t
+    return [a * A + c * B, b * A + d * B, a * C + c * D, b * C + d * D, a * E + c * F + e, b * E + d * F + f]
+
+
+def apply(m, x, y):
+    return (m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5])
+
+
+def path_points(d):
+    tokens = re.findall(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d*\.\d+|\d+\.?)(?:[eE][-+]?\d+)?", d or "")
+    pts, i, cmd = [], 0, None
+    x = y = sx = sy = 0.0
+    counts = dict(M=2, L=2, H=1, V=1, C=6, S=4, Q=4, T=2, A=7, Z=0)
+
+    def num():
+        nonlocal i
+        v = float(tokens[i])
+        i += 1
+        return v
+
+    while i < len(tokens):
+        if tokens[i].isalpha():
+            cmd = tokens[i]
+            i += 1
+            if cmd in "Zz":
+                x, y = sx, sy
+                continue
+        if cmd is None:
+            break
+        up, rel = cmd.upper(), cmd.islower()
+        if i + counts[up] > len(tokens):
+            break
+        if up == "H":
+            x = num() + (x if rel else 0)
+        elif up == "V":
+            y = num() + (y if rel else 0)
+        elif up == "A":
+            rx, ry = abs(num()), abs(num())
+            num(), num(), num()
+            nx, ny = num(), num()
+            if rel:
+                nx, ny = nx + x, ny + y
+            # The arc stays within its radii of both ends.
+            for px, py in ((x, y), (nx, ny)):
+                pts += [(px - rx, py - ry), (px + rx, py + ry)]
+            x, y = nx, ny
+        else:
+            vals = [num() for _ in range(counts[up])]
+            for k in range(0, len(vals), 2):
+                px, py = vals[k], vals[k + 1]
+                if rel:
+                    px, py = px + x, py + y
+                pts.append((px, py))
+            x, y = pts[-1]
+        pts.append((x, y))
+        if up == "M":
+            sx, sy = x, y
+            cmd = "l" if rel else "L"
+    return pts
+
+
+def shape_points(el):
+    tag = el.tag.replace(SVG_NS, "")
+    g = lambda k, dflt=0.0: float(re.sub(r"[a-z%]+$", "", el.get(k, str(dflt))) or 0)
+    if tag == "rect":
+        x, y, w, h = g("x"), g("y"), g("width"), g("height")
+        return [(x, y), (x + w, y + h)]
+    if tag == "circle":
+        cx, cy, r = g("cx"), g("cy"), g("r")
+        return [(cx - r, cy - r), (cx + r, cy + r)]
+    if tag == "ellipse":
+        cx, cy, rx, ry = g("cx"), g("cy"), g("rx"), g("ry")
+        return [(cx - rx, cy - ry), (cx + rx, cy + ry)]
+    if tag == "line":
+        return [(g("x1"), g("y1")), (g("x2"), g("y2"))]
+    if tag in ("polyline", "polygon"):
+        v = [float(a) for a in re.split(r"[\s,]+", el.get("points", "").strip()) if a]
+        return list(zip(v[0::2], v[1::2]))
+    if tag == "path":
+        return path_points(el.get("d"))
+    return []
+
+
+class Drawing:
+    def __init__(self, path):
+        self.path = path
+        try:
+            self.tree = ET.parse(path)
+        except ET.ParseError as e:
+            raise ArtError(f"{path.relative_to(ROOT)}: {e}") from None
+        self.root = self.tree.getroot()
+        self.by_id, self.parent_of = {}, {}
+        for el in self.root.iter():
+            for child in el:
+                self.parent_of[child] = el
+            if el.get("id"):
+                self.by_id[el.get("id")] = el
+
+    def has(self, gid):
+        return gid in self.by_id
+
+    def classes(self, el):
+        return (el.get("class") or "").split()
+
+    def matrix_to(self, el):
+        """The transform from el's own coordinates to the drawing's."""
+        chain = []
+        while el is not None and el is not self.root:
+            chain.append(el)
+            el = self.parent_of.get(el)
+        m = [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]
+        for e in reversed(chain):
+            m = compose(m, parse_transform(e.get("transform")))
+        return m
+
+    def _points(self, el, m, depth=0):
+        tag = el.tag.replace(SVG_NS, "")
+        if tag in ("defs", "clipPath", "mask", "filter", "linearGradient", "radialGradient", "pattern",
+                   "style", "title", "desc", "metadata"):
+            return []
+        if tag == "use" and depth < 8:
+            ref = (el.get("href") or el.get(XLINK) or "").lstrip("#")
+            target = self.by_id.get(ref)
+            if target is None:
+                return []
+            mm = compose(m, [1, 0, 0, 1, float(el.get("x", 0)), float(el.get("y", 0))])
+            return self._points(target, compose(mm, parse_transform(target.get("transform"))), depth + 1)
+        out = [apply(m, *p) for p in shape_points(el)]
+        for child in el:
+            out += self._points(child, compose(m, parse_transform(child.get("transform"))), depth)
+        return out
+
+    def bbox(self, gid):
+        """(x, y, w, h) of the group's tap area: its class="hit" shape, else all it draws."""
+        el = self.by_id.get(gid)
+        if el is None:
+            raise ArtError(f"{self.path.relative_to(ROOT)} has no group id=\"{gid}\"")
+        m = self.matrix_to(el)
+        hit = [c for c in el.iter() if "hit" in self.classes(c) and c is not el]
+        if hit:
+            pts = []
+            for h in hit:
+                pts += [apply(self.matrix_to(h), *p) for p in shape_points(h)]
+        else:
+            pts = self._points(el, m)
+        if not pts:
+            raise ArtError(f"{self.path.relative_to(ROOT)}: group {gid} draws nothing")
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        return (min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys))
+
+
+_drawings = {}
+
+
+def drawing(path):
+    if path not in _drawings:
+        if not path.exists():
+            raise ArtError(f"{path.relative_to(ROOT)} is not drawn yet")
+        _drawings[path] = Drawing(path)
+    return _drawings[path]
+
+
+def area_in_view(box, view):
+    """The box as fractions of the view [x, y, w, h], clipped to the view; None outside it."""
+    vx, vy, vw, vh = view
+    x0, y0 = max(box[0], vx), max(box[1], vy)
+    x1, y1 = min(box[0] + box[2], vx + vw), min(box[1] + box[3], vy + vh)
+    if x1 <= x0 or y1 <= y0:
+        return None
+    return [round((x0 - vx) / vw, 5), round((y0 - vy) / vh, 5), round((x1 - x0) / vw, 5),
+            round((y1 - y0) / vh, 5)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Rendering through rsvg-convert
+
+
+def css_for(show=(), hide=(), only=None):
+    rules = [".state{display:none}", ".hit{display:none}"]
+    rules += [f"#{g}{{display:inline !important}}" for g in show]
+    rules += [f"#{g}{{display:none !important}}" for g in hide]
+    if only:
+        rules += ["svg *{visibility:hidden}", f"#{only}, #{only} *{{visibility:visible}}",
+                  f"#{only}{{display:inline !important}}", ".hit{visibility:hidden !important}"]
+    return "".join(rules)
+
+
+def framed_svg(path, rect, px, css, extra=""):
+    """The drawing's text with its viewBox set to rect, sized px, with css and extra markup."""
+    text = path.read_text(encoding="utf-8")
+    m = re.search(r"<svg\b[^>]*>", text)
+    if not m:
+        raise ArtError(f"{path.relative_to(ROOT)}: no <svg> element")
+    tag = m.group(0)
+    for attr in ("viewBox", "width", "height", "preserveAspectRatio"):
+        tag = re.sub(rf'\s{attr}\s*=\s*("[^"]*"|\'[^\']*\')', "", tag)
+    x, y, w, h = rect
+    tag = tag[:-1].rstrip("/") + (f' viewBox="{x:g} {y:g} {w:g} {h:g}" width="{px[0]}" height="{px[1]}"'
+                                  ' preserveAspectRatio="none">')
+    body = text[m.end():]
+    close = body.rfind("</svg>")
+    return text[:m.start()] + tag + f"<style>{css}</style>" + body[:close] + extra + body[close:]
+
+
+def rsvg(svg_text, px, out, where):
+    """Renders SVG text to out (.png, or .webp/.jpg through a PNG)."""
+    out = Path(out)
+    out.parent.mkdir(parents=True, exist_ok=True)
+    fd, tmp_svg = tempfile.mkstemp(suffix=".svg", dir=out.parent)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(svg_text)
+    png = out if out.suffix == ".png" else out.with_suffix(out.suffix + ".tmp.png")
+    try:
+        r = subprocess.run(["rsvg-convert", "-w", str(px[0]), "-h", str(px[1]), "-f", "png", "-o", str(png),
+                            tmp_svg], capture_output=True, text=True)
+        if r.returncode:
+            raise ArtError(f"{where}: rsvg-convert: {r.stderr.strip()}")
+        if out.suffix == ".webp":
+            r = subprocess.run(["cwebp", "-quiet", "-q", "82", "-m", "4", str(png), "-o", str(out)],
+                               capture_output=True, text=True)
+            if r.returncode:
+                raise ArtError(f"{where}: cwebp: {r.stderr.strip()}")
+    finally:
+        os.unlink(tmp_svg)
+        if png != out and png.exists():
+            png.unlink()
+
+
+def outline_markup(boxes, view):
+    """Preview outlines: each (label, box) as a rectangle and its label, in drawing units."""
+    unit = view[2] / VIEW_PX[0]  # drawing units per pixel
+    out = []
+    for label, b in boxes:
+        out.append(f'<rect x="{b[0]:g}" y="{b[1]:g}" width="{b[2]:g}" height="{b[3]:g}" fill="none" '
+                   f'stroke="#ff2bd6" stroke-width="{4 * unit:g}" stroke-dasharray="{14 * unit:g} {8 * unit:g}"/>')
+        out.append(f'<text x="{b[0] + 6 * unit:g}" y="{b[1] + 30 * unit:g}" font-family="sans-serif" '
+                   f'font-size="{26 * unit:g}" fill="#ff2bd6" stroke="#000" stroke-width="{unit:g}">{label}</text>')
+    # The bands kept for the turn arrows.
+    band = 80 * unit
+    for x in (view[0], view[0] + view[2] - band):
+        out.append(f'<rect x="{x:g}" y="{view[1]:g}" width="{band:g}" height="{view[3]:g}" fill="#00e5ff" '
+                   'fill-opacity="0.12"/>')
+    return "".join(out)
+
+
+def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), square=False):
+    path = drawing_path(v)
+    d = drawing(path)
+    rect = view_rect(v, square)
+    for g in list(v.get("show", [])) + list(v.get("hide", [])):
+        if not d.has(g):
+            raise ArtError(f"{where}: {path.name} has no group {g}")
+    extra = ""
+    if outlines:
+        boxes = [(k, d.bbox(g)) for k, g in v.get("hotspots", {}).items()]
+        extra = outline_markup(boxes, rect)
+    css = css_for(v.get("show", []), list(v.get("hide", [])) + list(extra_hide), only)
+    rsvg(framed_svg(path, rect, px, css, extra), px, out, where)
+
+
+# ---------------------------------------------------------------------------------------------
+# Contact sheets: renders laid out on one SVG page of embedded pictures
+
+
+def sheet(pictures, out, columns=6, cell=(270, 345)):
+    """pictures: [(caption, png path)]."""
+    import base64
+    rows = max(1, math.ceil(len(pictures) / columns))
+    w, h = columns * (cell[0] + 10) + 10, rows * (cell[1] + 44) + 10
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}">',
+             f'<rect width="{w}" height="{h}" fill="#222"/>']
+    for i, (caption, png) in enumerate(pictures):
+        r, c = divmod(i, columns)
+        x, y = 10 + c * (cell[0] + 10), 10 + r * (cell[1] + 44)
+        if png and Path(png).exists():
+            data = base64.b64encode(Path(png).read_bytes()).decode()
+            parts.append(f'<image x="{x}" y="{y}" width="{cell[0]}" height="{cell[1]}" '
+                         f'preserveAspectRatio="xMidYMid meet" href="data:image/png;base64,{data}"/>')
+        else:
+            parts.append(f'<rect x="{x}" y="{y}" width="{cell[0]}" height="{cell[1]}" fill="#533"/>')
+        parts.append(f'<text x="{x + 4}" y="{y + cell[1] + 28}" font-family="sans-serif" font-size="22" '
+                     f'fill="#eee">{caption}</text>')
+    parts.append("</svg>")
+    rsvg("".join(parts), (w, h), out, "contact sheet")
+
+
+# ---------------------------------------------------------------------------------------------
+# Commands
+
+
+def out_dir(args):
+    d = Path(args.out or "/tmp/escape-art")
+    d.mkdir(parents=True, exist_ok=True)
+    return d
+
+
+def cmd_stage(args):
+    views = Views()
+    out = Path(args.out) if args.out and args.out.endswith(".png") else out_dir(args) / f"stage{args.n:03d}.png"
+    render_view(views.stage_of(args.n), out, VIEW_PX, f"stage {args.n:03d}", outlines=not args.clean)
+    print(out)
+
+
+def cmd_place(args):
+    views = Views()
+    d = out_dir(args)
+    pics = []
+    for n, v in sorted(views.stages.items()):
+        if v["place"] != args.place:
+            continue
+        png = d / f"stage{n:03d}.png"
+        try:
+            render_view(v, png, (540, 690), f"stage {n:03d}", outlines=not args.clean)
+            pics.append((f"{n:03d}", png))
+        except ArtError as e:
+            print(e, file=sys.stderr)
+            pics.append((f"{n:03d} (fault)", None))
+    if not pics:
+        raise ArtError(f"no stage of content/art/room/{args.place}.toml")
+    out = d / f"{args.place}.png"
+    sheet(pics, out)
+    print(out)
+
+
+def cmd_item(args):
+    views = Views()
+    if args.name not in views.items:
+        raise ArtError(f"{args.name} has no view in content/art/items/items.toml")
+    out = out_dir(args) / f"{args.name}.png"
+    render_view(views.items[args.name], out, VIEW_PX, args.name, outlines=not args.clean)
+    print(out)
+
+
+def cmd_icon(args):
+    views = Views()
+    if args.name not in views.icons:
+        raise ArtError(f"icon {args.name} has no view in content/art/items/items.toml")
+    out = out_dir(args) / f"icon{args.name}.png"
+    render_view(views.icons[args.name], out, (ICON_PX, ICON_PX), f"icon {args.name}", square=True)
+    print(out)
+
+
+def cmd_items(args):
+    views = Views()
+    d = out_dir(args)
+    pics = []
+    for name, v in views.items.items():
+        png = d / f"{name}.png"
+        try:
+            render_view(v, png, (540, 690), name, outlines=not args.clean)
+            pics.append((name, png))
+        except ArtError as e:
+            print(e, file=sys.stderr)
+            pics.append((f"{name} (fault)", None))
+    for name, v in views.icons.items():
+        png = d / f"icon{name}.png"
+        try:
+            render_view(v, png, (ICON_PX, ICON_PX), name, square=True)
+            pics.append((f"icon {name}", png))
+        except ArtError as e:
+            print(e, file=sys.stderr)
+            pics.append((f"icon {name} (fault)", None))
+    out = d / "items.png"
+    sheet(pics, out)
+    print(out)
+
+
+def cmd_scene(args):
+    path = SCENE_ART / f"{args.name}.svg"
+    if not path.exists():
+        raise ArtError(f"{path.relative_to(ROOT)} is not drawn yet")
+    out = out_dir(args) / f"scene_{args.name}.png"
+    rsvg(framed_svg(path, (0, 0, 1080, 1920), (1080, 1920), ""), (1080, 1920), out, args.name)
+    print(out)
+
+
+def check_views(views):
+    """Faults of the view data: missing drawings and groups, hotspots off their view."""
+    faults = []
+
+    def check(where, v, square=False):
+        path = drawing_path(v)
+        if not path.exists():
+            return
+        try:
+            d = drawing(path)
+            rect = view_rect(v, square)
+            for g in list(v.get("show", [])) + list(v.get("hide", [])):
+                if not d.has(g):
+                    faults.append(f"{where}: {path.name} has no group {g}")
+            for key, g in v.get("hotspots", {}).items():
+                box = d.bbox(g)
+                area = area_in_view(box, rect)
+                if area is None:
+                    faults.append(f"{where}: hotspot {key} ({g}) lies outside the view")
+                elif area[2] * VIEW_PX[0] < 40 or area[3] * VIEW_PX[1] < 40:
+                    faults.append(f"{where}: hotspot {key} ({g}) is under 40 px across in the view")
+        except ArtError as e:
+            faults.append(f"{where}: {e}")
+
+    for n, v in sorted(views.stages.items()):
+        check(f"{v['file']} stage {n}", v)
+    for name, v in views.items.items():
+        check(f"items.toml {name}", v)
+    for name, v in views.icons.items():
+        check(f"items.toml icon {name}", v, square=True)
+    return faults
+
+
+# ---------------------------------------------------------------------------------------------
+# The room's view table: what the scene's templates make for every stage, item view and slot,
+# from the room model (content/room1), the view data and the drawings. A view whose drawing is
+# not there yet falls back to a card with its words and labelled hotspot buttons.
+
+FALLBACK_COLORS = {
+    "study": [0.42, 0.31, 0.22], "hidden": [0.2, 0.32, 0.26], "attic": [0.46, 0.42, 0.34],
+    "stair": [0.16, 0.15, 0.14], "cellar": [0.19, 0.21, 0.27], "vault": [0.27, 0.19, 0.31],
+}
+# Fallback places, in pixels of the 1080 x 1380 view: centre (from the view's centre) and size.
+GRID = [((x, y), (400, 150)) for y in (-260, -90, 80, 250, 420) for x in (-220, 220)]
+UP = ((0, -560), (300, 90))
+CAPTION_AREA = [0.037, 0.109, 0.926, 0.145]
+READ_AREA = [0.12, 0.3, 0.76, 0.34]       # words over the drawn paper, unless the view says where
+NO_FILL = [0, 0, 0, 0]
+CARD_FILL = [1, 1, 1, 0.16]
+
+
+def px_area(centre, size):
+    (cx, cy), (w, h) = centre, size
+    return [round((cx - w / 2 + 540) / 1080, 5), round((cy - h / 2 + 690) / 1380, 5), round(w / 1080, 5),
+            round(h / 1380, 5)]
+
+
+def bindings(do, owner="Moves"):
+    do = [do] if isinstance(do, str) else list(do)
+    return [b if "." in b else f"{owner}.{b}" for b in do]
+
+
+def clue_texts(locks):
+    def digits(name):
+        return " · ".join(str(v) for v in locks[name]["solution"])
+
+    pattern = locks["Braskbox5Answer"]["solution"]
+    half = len(pattern) // 2
+    lights = lambda vs: " ".join("●" if v else "○" for v in vs)
+    return {
+        "lock1": " – ".join(str(v) for v in locks["Braskbox1Answer"]["solution"]),
+        "lock2": digits("Braskbox2Answer"), "lock3": digits("Braskbox3Answer"),
+        "lock4": digits("Braskbox4Answer"),
+        "lock5a": lights(pattern[:half]), "lock5b": lights(pattern[half:]) + "  (● up, ○ down)",
+    }
+
+
+class Model:
+    def __init__(self):
+        stages = read_toml(MODEL / "stages.toml")
+        self.step = stages["strip_step"]
+        self.stages = {int(k): v for k, v in stages["stage"].items()}
+        items = read_toml(MODEL / "items.toml")
+        self.items = {int(k): v for k, v in items["item"].items()}
+        self.views = items["view"]
+        objects = read_toml(MODEL / "objects.toml")
+        self.kesi = {int(k): v for k, v in objects["kesi"].items()}
+        self.sequences = objects["sequence"]
+        self.locks = objects["lock"]
+
+
+def drawn(v):
+    return v is not None and drawing_path(v).exists()
+
+
+def art_area(v, key, where, square=False):
+    """The area of the hotspot or overlay `key` of a drawn view, or None when it names none."""
+    group = v.get("hotspots", {}).get(key) if isinstance(key, str) else key[0]
+    if group is None:
+        return None
+    box = drawing(drawing_path(v)).bbox(group)
+    area = area_in_view(box, view_rect(v, square))
+    if area is None:
+        raise ArtError(f"{where}: {key} ({group}) lies outside the view")
+    return area
+
+
+def build_table(locks_file):
+    model, views = Model(), Views()
+    locks = read_toml(Path(locks_file))["lock"]
+    clues = clue_texts(locks)
+    seq_fields = {}
+    for comp, seq in model.sequences.items():
+        for o in seq["objects"]:
+            seq_fields.setdefault(o["field"], set()).add(comp)
+
+    overlays_of = {}
+    for k, kesi in sorted(model.kesi.items()):
+        overlays_of.setdefault(kesi["stage"], []).append(dict(kesi, name=f"Kesi{k}", active=k > 2))
+    for comp, seq in model.sequences.items():
+        for o in seq["objects"]:
+            name = f"{comp}_{o['field']}" if len(seq_fields[o["field"]]) > 1 else o["field"]
+            overlays_of.setdefault(o["stage"], []).append(dict(o, name=name, active=True))
+    lock_of = {lk["stage"]: name for name, lk in model.locks.items()}
+
+    rows = {"stage": [], "view": [], "slot": []}
+    for n in range(1, max(model.stages) + 1):
+        st = model.stages[n]
+        v = views.stages.get(n)
+        art = drawn(v)
+        where = f"stage {n:03d}"
+        cells = iter(GRID)
+        row = dict(name=f"Stage{n:03d}", x=(n - 1) * model.step,
+                   picture=f"room/stage{n:03d}.webp" if art else "",
+                   color=[1, 1, 1] if art else FALLBACK_COLORS[st["place"]],
+                   hotspot=[], overlay=[], dial=[], left=[], right=[], back=[])
+        covered = any(o.get("covers") for o in overlays_of.get(n, []))
+        if art:
+            row["caption"] = st.get("read", "")
+            words = v.get("words")
+            row["captionArea"] = art_area(v, (words,), where) if words else READ_AREA
+            row["captionColor"] = [0.16, 0.11, 0.07]
+        else:
+            clue = clues[st["clue"]] if "clue" in st and not covered else ""
+            row["caption"] = st["text"] + (f" {clue}" if clue else "")
+            row["captionArea"] = CAPTION_AREA
+            row["captionColor"] = [1, 1, 1]
+        if not art and covered:
+            # The clue lies under the object that hides it, so it shows once that object goes.
+            centre, size = GRID[0]
+            next(cells)
+            row["clue"] = [dict(name=f"Stage{n:03d}Clue", area=px_area(centre, size), text=clues[st["clue"]])]
+        for h in st.get("hotspots", []):
+            # Every hotspot without a place of its own takes a grid cell, drawn or not, so that the
+            # objects after it keep their places.
+            at = h.get("at")
+            fallback = px_area(*UP) if at == "up" else px_area((at[0], at[1]), (at[2], at[3])) if at else \
+                px_area(*next(cells))
+            area = art_area(v, h["key"], where) if art else None
+            on_art = area is not None
+            if area is None:  # not drawn (yet): a labelled card
+                area = fallback
+            row["hotspot"].append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
+                                       area=area, fill=NO_FILL if on_art else CARD_FILL,
+                                       text="" if on_art else h["label"]))
+        for o in overlays_of.get(n, []):
+            # The object keeps the place the room's scripts know it by (its grid cell); what it
+            # shows is a child placed over the drawn thing.
+            centre, size = GRID[0] if o.get("covers") else next(cells)
+            group = views.overlays.get(o["name"], {}).get("group") if art else None
+            area = art_area(v, (group,), where) if group else None
+            text = o["text"] + (f": {clues[o['clue']]}" if "clue" in o else "")
+            hots = []
+            if area is None:
+                box, pic, text_area = [0, 0, 1, 1], "", [0.025, 0.0333, 0.95, 0.4667]
+                color = [0.86, 0.74, 0.48] if o["name"].startswith("Kesi") else [0.78, 0.82, 0.9]
+                if o.get("hotspots"):
+                    h = o["hotspots"][0]
+                    hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
+                                     area=[0.05, 0.58, 0.9, 0.3733], fill=[0.1, 0.08, 0.05, 0.35],
+                                     text=h["label"]))
+                else:
+                    text_area = [0, 0, 1, 1]
+                osize = list(size)
+            else:
+                dx, dy = centre[0] / VIEW_STAGE[0], centre[1] / VIEW_STAGE[1]
+                box = [round(area[0] - dx, 5), round(area[1] - dy, 5), area[2], area[3]]
+                pic, color, text, text_area = f"room/{o['name']}.png", [1, 1, 1], "", box
+                for h in o.get("hotspots", []):
+                    hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
+                                     area=box, fill=NO_FILL, text=""))
+                osize = list(VIEW_STAGE)
+            row["overlay"].append(dict(name=o["name"], position=list(centre), size=osize, box=box, picture=pic,
+                                       color=color, active=o["active"], text=text, textArea=text_area,
+                                       hotspot=hots))
+        if n in lock_of:
+            name = lock_of[n]
+            lk, pics = locks[name], model.locks[name]["pictures"]
+            if len(pics) < lk["values"]:
+                raise ArtError(f"content/room1/objects.toml: {name} needs {lk['values']} pictures")
+            dials, many = lk["dials"], lk["dials"] > 6
+            per_row, pitch = (6, 160) if many else (dials, 200)
+            size = (140, 170) if many else (170, 210)
+            for d in range(dials):
+                area = art_area(v, f"Dial{d + 1}", where) if art else None
+                if area is None:
+                    r, c = divmod(d, per_row)
+                    area = px_area(((c - (per_row - 1) / 2) * pitch, (-200 + r * 200) if many else -120), size)
+                row["dial"].append(dict(name=f"{name}_boxButton{d}", area=area, picture=pics[0],
+                                        do=[f"{name}.PushBotton{d + 1}"]))
+        if "walls" in st:
+            row["left"].append(dict(name=f"S{n:03d}Left", do=bindings(f"STAGE{st['walls'][0]:03d}")))
+            row["right"].append(dict(name=f"S{n:03d}Right", do=bindings(f"STAGE{st['walls'][1]:03d}")))
+        if "back" in st:
+            row["back"].append(dict(name=f"S{n:03d}Back", do=bindings(st["back"])))
+        rows["stage"].append(row)
+
+    for j, iv in enumerate(model.views):
+        name = iv["name"]
+        k, f = (int(a) for a in name[4:].split("_"))
+        forms = model.items[k]["forms"]
+        v = views.items.get(name)
+        art = drawn(v)
+        where = name
+        cells = iter([((x, 330), (280, 130)) for x in (-300, 0, 300)])
+        form = forms[min(len(forms), f) - 1]
+        row = dict(name=f"View{name}", x=-model.step * j,
+                   picture=f"items/{name}.webp" if art else "",
+                   color=[1, 1, 1] if art else [round(c * 0.55, 3) for c in form["color"]],
+                   caption=iv.get("read", "") if art else iv["text"],
+                   captionArea=READ_AREA if art else CAPTION_AREA,
+                   captionColor=[0.16, 0.11, 0.07] if art else [1, 1, 1],
+                   hotspot=[], back=[], close=[dict(name=f"{name}Close", do=["ItemWaku.ITEM_CLOSE"])])
+        for h in iv.get("hotspots", []):
+            area = art_area(v, h["key"], where) if art else None
+            row["hotspot"].append(dict(name=f"{name}{h['key']}", do=bindings(h["do"]), label=h["label"],
+                                       area=area or px_area(*next(cells)), fill=NO_FILL if area else CARD_FILL,
+                                       text="" if area else h["label"]))
+        if "back" in iv:
+            row["back"].append(dict(name=f"{name}Back", do=[f"MoveAboutItems.{iv['back']}"]))
+        rows["view"].append(row)
+
+    for k, item in sorted(model.items.items()):
+        forms = item["forms"]
+        def icon(f):
+            v = views.icons.get(f"{k}_{f}")
+            return f"items/icon{k}_{f}.png" if drawn(v) else ""
+        last = len(forms)
+        variants = [dict(name=f"Icon{k}_{f}", picture=icon(f), color=[1, 1, 1] if icon(f) else forms[f - 1]["color"],
+                         text="" if icon(f) else forms[f - 1]["name"]) for f in range(last - 1, 0, -1)]
+        rows["slot"].append(dict(name=f"Slot{k}", k=k, column=(k - 1) % 5, line=(k - 1) // 5,
+                                 area=[round(0.2352 + 0.15185 * ((k - 1) % 5), 5), round(0.1693 + 0.4233 * ((k - 1) // 5), 5), 0.13889, 0.3968],
+                                 do=[f"ItemWaku.ITEM{k:02d}waku"], label=forms[-1]["name"],
+                                 icon=[dict(name=f"Item{k}", picture=icon(last),
+                                            color=[1, 1, 1] if icon(last) else forms[-1]["color"],
+                                            text="" if icon(last) else forms[-1]["name"], variant=variants)],
+                                 names=[x["name"] for x in forms]))
+    return rows
+
+
+def toml_value(v):
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if isinstance(v, (int, float)):
+        return str(int(v)) if float(v).is_integer() else repr(float(v))
+    if isinstance(v, str):
+        import json
+        return json.dumps(v, ensure_ascii=False)
+    if isinstance(v, list):
+        return "[" + ", ".join(toml_value(x) for x in v) + "]"
+    if isinstance(v, dict):
+        return "{ " + ", ".join(f"{k} = {toml_value(x)}" for k, x in v.items()) + " }"
+    raise TypeError(v)
+
+
+def write_table(rows, out):
+    lines = ["# The room's view table, written by tools/art.py from content/room1 and content/art."]
+    for key, items in rows.items():
+        for r in items:
+            lines.append(f"\n[[{key}]]")
+            for k, v in r.items():
+                lines.append(f"{k} = {toml_value(v)}")
+    text = "\n".join(lines) + "\n"
+    out = Path(out)
+    out.parent.mkdir(parents=True, exist_ok=True)
+    if not out.exists() or out.read_text(encoding="utf-8") != text:
+        out.write_text(text, encoding="utf-8")
+
+
+def cmd_table(args):
+    write_table(build_table(args.locks), args.out)
+
+
+def cmd_check(args):
+    faults = check_views(Views())
+    for f in faults:
+        print(f, file=sys.stderr)
+    return 1 if faults else 0
+
+
+def main(argv):
+    p = argparse.ArgumentParser(prog="tools/art.py", description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = p.add_subparsers(dest="command", required=True)
+    s = sub.add_parser("stage")
+    s.add_argument("n", type=int)
+    s.add_argument("--clean", action="store_true")
+    s.add_argument("-o", "--out")
+    s.set_defaults(run=cmd_stage)
+    s = sub.add_parser("place")
+    s.add_argument("place")
+    s.add_argument("--clean", action="store_true")
+    s.add_argument("-o", "--out")
+    s.set_defaults(run=cmd_place)
+    for name, run in (("item", cmd_item), ("icon", cmd_icon)):
+        s = sub.add_parser(name)
+        s.add_argument("name")
+        s.add_argument("--clean", action="store_true")
+        s.add_argument("-o", "--out")
+        s.set_defaults(run=run)
+    s = sub.add_parser("items")
+    s.add_argument("--clean", action="store_true")
+    s.add_argument("-o", "--out")
+    s.set_defaults(run=cmd_items)
+    s = sub.add_parser("scene")
+    s.add_argument("name")
+    s.add_argument("-o", "--out")
+    s.set_defaults(run=cmd_scene)
+    s = sub.add_parser("check")
+    s.set_defaults(run=cmd_check)
+    s = sub.add_parser("table")
+    s.add_argument("locks")
+    s.add_argument("out")
+    s.set_defaults(run=cmd_table)
+    args = p.parse_args(argv[1:])
+    try:
+        return args.run(args) or 0
+    except ArtError as e:
+        print(f"tools/art.py: {e}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
