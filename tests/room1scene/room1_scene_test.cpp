@@ -182,8 +182,14 @@ TEST_F(Room1Scene, StagesSitOnTheRoomStripInOrder) {
         EXPECT_NE(stage.get<engine::Image>(), nullptr);
         auto* caption = object(stage.name() + "Caption").get<engine::Text>();
         ASSERT_NE(caption, nullptr);
-        EXPECT_FALSE(caption->text.empty());
         EXPECT_EQ(caption->text.find('{'), std::string::npos) << caption->text;
+        // A drawn stage says in words only what the player reads in it, and never a lock's
+        // combination: that is drawn where the room hides it. A stage not drawn yet describes
+        // itself.
+        if (stage.get<engine::Image>()->picture.empty())
+            EXPECT_FALSE(caption->text.empty());
+        else
+            EXPECT_EQ(caption->text.find_first_of("0123456789"), std::string::npos) << caption->text;
     }
     // Every stage fills the room window between the banners and the bar.
     EXPECT_EQ(object("Stage001").canvasRect().y, 150);
