@@ -37,7 +37,7 @@ MODEL = ROOT / "content" / "room1"
 VIEW_PX = (1080, 1380)      # a view's pixels at the drawings' scale (4 drawing units a pixel)
 VIEW_STAGE = (972, 1242)    # the room window on the canvas
 DRAWING = (4320, 5520)      # a wall drawing's viewBox
-ICON_PX = 144               # an inventory icon
+ICON_PX = 132               # an inventory icon
 SVG_NS = "{http://www.w3.org/2000/svg}"
 XLINK = "{http://www.w3.org/1999/xlink}href"
 
@@ -383,10 +383,41 @@ def outline_markup(boxes, view):
     return "".join(out)
 
 
-def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), square=False):
+CULL_MARGIN = 160  # drawing units around a view in which a thing's shadow or blur may still show
+DRAWN_TAGS = {"g", "path", "rect", "circle", "ellipse", "line", "polyline", "polygon", "use", "image"}
+
+
+def cull_css(d, rect, keep=()):
+    """CSS that leaves out every identified thing wholly outside rect: rsvg-convert then spends
+    nothing on their filters and patterns, which is most of the time of a close view."""
+    if not hasattr(d, "boxes"):
+        d.boxes = {}
+        inside_defs = set()
+        for el in d.root.iter():
+            if el.tag.replace(SVG_NS, "") in ("defs", "symbol", "clipPath", "mask", "pattern", "marker"):
+                inside_defs.update(id(x) for x in el.iter())
+        for gid, el in d.by_id.items():
+            if el.tag.replace(SVG_NS, "") not in DRAWN_TAGS or id(el) in inside_defs:
+                continue
+            try:
+                d.boxes[gid] = d.bbox(gid) if el.tag.replace(SVG_NS, "") == "g" else None
+            except ArtError:
+                continue
+    x0, y0 = rect[0] - CULL_MARGIN, rect[1] - CULL_MARGIN
+    x1, y1 = rect[0] + rect[2] + CULL_MARGIN, rect[1] + rect[3] + CULL_MARGIN
+    out = []
+    for gid, b in d.boxes.items():
+        if b is None or gid in keep:
+            continue
+        if b[0] > x1 or b[1] > y1 or b[0] + b[2] < x0 or b[1] + b[3] < y0:
+            out.append(f"#{gid}{{display:none}}")
+    return "".join(out)
+
+
+def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), square=False, crop=None):
     path = drawing_path(v)
     d = drawing(path)
-    rect = view_rect(v, square)
+    rect = crop or view_rect(v, square)
     for g in list(v.get("show", [])) + list(v.get("hide", [])):
         if not d.has(g):
             raise ArtError(f"{where}: {path.name} has no group {g}")
@@ -394,8 +425,29 @@ def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), squ
     if outlines:
         boxes = [(k, d.bbox(g)) for k, g in v.get("hotspots", {}).items()]
         extra = outline_markup(boxes, rect)
-    css = css_for(v.get("show", []), list(v.get("hide", [])) + list(extra_hide), only)
+    css = css_for(v.get("show", []), list(v.get("hide", [])) + list(extra_hide))
+    if only:
+        rsvg(alone_svg(d, only, rect, px, css), px, out, where)
+        return
+    css = cull_css(d, rect) + css
     rsvg(framed_svg(path, rect, px, css, extra), px, out, where)
+
+
+def alone_svg(d, gid, rect, px, css):
+    """A drawing of one group alone, transparent around it: the drawing's definitions, and the
+    group under the transforms of its parents."""
+    ET.register_namespace("", SVG_NS[1:-1])
+    ET.register_namespace("xlink", XLINK[1:XLINK.index("}")])
+    parent = d.parent_of.get(d.by_id[gid])
+    m = d.matrix_to(parent) if parent is not None and parent is not d.root else [1, 0, 0, 1, 0, 0]
+    keep = [el for el in d.root if el.tag.replace(SVG_NS, "") in ("defs", "style")]
+    body = "".join(ET.tostring(el, encoding="unicode") for el in keep)
+    group = ET.tostring(d.by_id[gid], encoding="unicode")
+    x, y, w, h = rect
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            f'viewBox="{x:g} {y:g} {w:g} {h:g}" width="{px[0]}" height="{px[1]}" preserveAspectRatio="none">'
+            f'<style>{css}#{gid}{{display:inline !important}}</style>{body}'
+            f'<g transform="matrix({" ".join(f"{a:g}" for a in m)})">{group}</g></svg>')
 
 
 # ---------------------------------------------------------------------------------------------
@@ -614,7 +666,11 @@ def art_area(v, key, where, square=False):
     group = v.get("hotspots", {}).get(key) if isinstance(key, str) else key[0]
     if group is None:
         return None
-    box = drawing(drawing_path(v)).bbox(group)
+    d = drawing(drawing_path(v))
+    if not d.has(group):  # a fault `check` reports; the build keeps going with a card
+        print(f"tools/art.py: {where}: {d.path.name} has no group {group}", file=sys.stderr)
+        return None
+    box = d.bbox(group)
     area = area_in_view(box, view_rect(v, square))
     if area is None:
         raise ArtError(f"{where}: {key} ({group}) lies outside the view")
@@ -807,6 +863,105 @@ def cmd_table(args):
     write_table(build_table(args.locks), args.out)
 
 
+# ---------------------------------------------------------------------------------------------
+# The build's pictures: what there is to render (`pictures`, read by CMake when it configures)
+# and one picture at a time (`render KIND NAME OUT`, one custom command each, so they run in
+# parallel and only what changed is rendered again). Opaque views are WebP (small enough for a
+# browser download), pictures with transparency PNG.
+
+UI_ART = ART / "ui"
+
+
+def overlay_places(model):
+    """Overlay object name -> its stage."""
+    seq_fields = {}
+    for comp, seq in model.sequences.items():
+        for o in seq["objects"]:
+            seq_fields.setdefault(o["field"], set()).add(comp)
+    out = {f"Kesi{k}": kesi["stage"] for k, kesi in model.kesi.items()}
+    for comp, seq in model.sequences.items():
+        for o in seq["objects"]:
+            out[f"{comp}_{o['field']}" if len(seq_fields[o["field"]]) > 1 else o["field"]] = o["stage"]
+    return out
+
+
+def overlay_groups_on(model, views, n):
+    return [views.overlays[name]["group"] for name, st in overlay_places(model).items()
+            if st == n and name in views.overlays]
+
+
+def picture_list():
+    """(output relative to the generated folder, kind, name, source files)."""
+    model, views = Model(), Views()
+    out = []
+    places = overlay_places(model)
+    for n, v in sorted(views.stages.items()):
+        if drawn(v):
+            src = [drawing_path(v), ROOM_ART / v["file"]]
+            out.append((f"room/stage{n:03d}.webp", "stage", str(n), src))
+    for name, o in views.overlays.items():
+        n = places.get(name)
+        v = views.stages.get(n)
+        if n is not None and drawn(v) and drawing(drawing_path(v)).has(o["group"]):
+            out.append((f"room/{name}.png", "overlay", name, [drawing_path(v), ROOM_ART / o["file"]]))
+    for name, v in views.items.items():
+        if drawn(v):
+            out.append((f"items/{name}.webp", "item", name, [drawing_path(v), ITEM_ART / "items.toml"]))
+    for name, v in views.icons.items():
+        if drawn(v):
+            out.append((f"items/icon{name}.png", "icon", name, [drawing_path(v), ITEM_ART / "items.toml"]))
+    for svg in sorted(SCENE_ART.glob("*.svg")) if SCENE_ART.is_dir() else []:
+        out.append((f"scenes/{svg.stem}.webp", "scene", svg.stem, [svg]))
+    for svg in sorted(UI_ART.glob("*.svg")) if UI_ART.is_dir() else []:
+        out.append((f"ui/{svg.stem}.png", "ui", svg.stem, [svg]))
+    return out
+
+
+def cmd_pictures(args):
+    for rel, kind, name, src in picture_list():
+        print("\t".join([rel, kind, name, ",".join(str(p) for p in src)]))
+
+
+def svg_size(path):
+    root = drawing(path).root
+    vb = [float(a) for a in re.split(r"[\s,]+", root.get("viewBox", "").strip()) if a]
+    w = float(re.sub(r"[a-z]+$", "", root.get("width", str(vb[2] if vb else 0))))
+    h = float(re.sub(r"[a-z]+$", "", root.get("height", str(vb[3] if vb else 0))))
+    return vb or [0, 0, w, h], (int(w), int(h))
+
+
+def cmd_render(args):
+    kind, name, out = args.kind, args.name, args.out
+    if kind in ("scene", "ui"):
+        path = (SCENE_ART if kind == "scene" else UI_ART) / f"{name}.svg"
+        vb, px = svg_size(path)
+        rsvg(framed_svg(path, vb, px, ""), px, out, name)
+        return 0
+    model, views = Model(), Views()
+    if kind == "stage":
+        n = int(name)
+        render_view(views.stage_of(n), out, VIEW_STAGE, f"stage {n:03d}",
+                    extra_hide=overlay_groups_on(model, views, n))
+    elif kind == "overlay":
+        n = overlay_places(model)[name]
+        v = views.stage_of(n)
+        group = views.overlays[name]["group"]
+        rect = view_rect(v)
+        area = area_in_view(drawing(drawing_path(v)).bbox(group), rect)
+        if area is None:
+            raise ArtError(f"{name}: {group} lies outside the view of stage {n:03d}")
+        crop = (rect[0] + area[0] * rect[2], rect[1] + area[1] * rect[3], area[2] * rect[2], area[3] * rect[3])
+        px = (max(1, round(area[2] * VIEW_STAGE[0])), max(1, round(area[3] * VIEW_STAGE[1])))
+        render_view(v, out, px, name, only=group, crop=crop)
+    elif kind == "item":
+        render_view(views.items[name], out, (VIEW_STAGE[0], VIEW_STAGE[1]), name)
+    elif kind == "icon":
+        render_view(views.icons[name], out, (ICON_PX, ICON_PX), f"icon {name}", square=True)
+    else:
+        raise ArtError(f"no picture kind {kind}")
+    return 0
+
+
 def cmd_check(args):
     faults = check_views(Views())
     for f in faults:
@@ -844,6 +999,13 @@ def main(argv):
     s.set_defaults(run=cmd_scene)
     s = sub.add_parser("check")
     s.set_defaults(run=cmd_check)
+    s = sub.add_parser("pictures")
+    s.set_defaults(run=cmd_pictures)
+    s = sub.add_parser("render")
+    s.add_argument("kind")
+    s.add_argument("name")
+    s.add_argument("out")
+    s.set_defaults(run=cmd_render)
     s = sub.add_parser("table")
     s.add_argument("locks")
     s.add_argument("out")

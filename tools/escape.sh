@@ -14,7 +14,7 @@ packages=(
   libtomlplusplus-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin iso-codes fonts-noto-cjk python3
+  librsvg2-bin webp iso-codes fonts-noto-cjk python3
   libfluidsynth-dev fluid-soundfont-gm vorbis-tools ffmpeg
   xvfb xauth clang-format-14
 )
