@@ -135,6 +135,10 @@ class Runtime {
     void queueBackKey() { backQueued_ = true; }
     void setPaused(bool paused);
     Vec2 canvasSize() const { return config_.canvasSize; }
+    // Whether a front end outlines every labelled button with its label (an aid for players who
+    // want it, switched by the game).
+    bool outlineButtons() const { return outlineButtons_; }
+    void setOutlineButtons(bool on) { outlineButtons_ = on; }
 
     // --- services
     Trace& trace() { return trace_; }
@@ -200,6 +204,7 @@ class Runtime {
     Trace trace_;
     Device device_;
     PreferenceStore prefs_;
+    bool outlineButtons_ = false;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<AdNetwork> ads_;
     Gui gui_;

@@ -19,6 +19,7 @@
 #include "room/moves.h"
 #include "room/room_model.h"
 #include "room/rules.h"
+#include "room/selected_item_name.h"
 #include "room/timed_sequence.h"
 
 namespace room {
@@ -220,6 +221,9 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
 
     for (const RoomModel::Sequence& sequence : model.sequences)
         t.addSequence<TimedSequence>(sequence.name);
+
+    r.add<ItemName>("ItemName").field("text", &ItemName::text);
+    r.add<SelectedItemName>("SelectedItemName").field("ItemBar", &SelectedItemName::ItemBar);
 
     t.checkEveryOwnerIsUsed();
     t.checkServices();

@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "engine/registry.h"
+#include "ui/hotspot_switch.h"
 #include "ui/load_icon.h"
 #include "ui/moves_window.h"
 #include "ui/now_network.h"
@@ -33,6 +34,10 @@ void registerUi(engine::Registry& r) {
         .op("FollowFacebook", &MovesWindow::FollowFacebook)
         .op("HintYoutube", &MovesWindow::HintYoutube)
         .op("GamesApp", &MovesWindow::GamesApp);
+
+    r.add<HotspotSwitch>("HotspotSwitch")
+        .field("Check", &HotspotSwitch::Check)
+        .op("Toggle", &HotspotSwitch::Toggle);
 
     r.add<NowNetwork>("NowNetwork")
         .field("nextTime", &NowNetwork::nextTime)

@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kPictureBudget = std::size_t{512} << 20; // bytes of uploaded pictures
 constexpr std::size_t kTextBudget = 2048;                      // cached text images
 constexpr std::uint64_t kUnusedFrames = 120;                   // what counts as "a while"
+constexpr std::uint64_t kRippleFrames = 22;                    // a tap's ring lasts this long
+const engine::Color kOutline{1.f, 0.86f, 0.25f, 1};
 
 const engine::Color kBlack{0, 0, 0, 1};
 const engine::Color kWhite{1, 1, 1, 1};
@@ -47,16 +49,19 @@ long faceFor(const std::string& language) {
     return 0; // Japanese shapes; the face holds Latin, kana, hangul and hanzi alike
 }
 
-TexturePtr solidTexture(SDL_Renderer* r, int size, bool disk) {
+enum class Shape { Square, Disk, Ring };
+
+TexturePtr solidTexture(SDL_Renderer* r, int size, Shape shape) {
     std::vector<Uint32> pixels(static_cast<std::size_t>(size * size));
     float radius = static_cast<float>(size) / 2;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float a = 1;
-            if (disk) {
-                float dx = static_cast<float>(x) + 0.5f - radius, dy = static_cast<float>(y) + 0.5f - radius;
-                a = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.f, 1.f); // one pixel of soft edge
-            }
+            float dx = static_cast<float>(x) + 0.5f - radius, dy = static_cast<float>(y) + 0.5f - radius;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (shape == Shape::Disk) a = std::clamp(radius - d, 0.f, 1.f); // one pixel of soft edge
+            if (shape == Shape::Ring)
+                a = std::clamp(1.f - std::fabs(d - radius * 0.8f) / (radius * 0.14f), 0.f, 1.f);
             pixels[static_cast<std::size_t>(y * size + x)] = 0x00ffffffu | (Uint32{byte(a)} << 24);
         }
     TexturePtr t(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size));
@@ -79,8 +84,10 @@ std::size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
 Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath,
                    const SimulatedAdNetwork* ads)
     : r_(renderer), rt_(rt), fontPath_(std::move(fontPath)), simulatedAds_(ads) {
-    white_ = solidTexture(r_, 1, false);
-    disk_ = solidTexture(r_, 64, true);
+    white_ = solidTexture(r_, 1, Shape::Square);
+    disk_ = solidTexture(r_, 64, Shape::Disk);
+    ring_ = solidTexture(r_, 128, Shape::Ring);
+    outlines_.reserve(512);
     if (!std::filesystem::is_regular_file(fontPath_)) {
         fontOk_ = false;
         rt_.log("no font at " + fontPath_ + ": texts are not drawn");
@@ -115,7 +122,9 @@ void Renderer::draw(const Letterbox& box) {
     SDL_Rect canvasClip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                         static_cast<int>(std::lround(a.w)), static_cast<int>(std::lround(a.h))};
     SDL_RenderSetClipRect(r_, &canvasClip);
+    outlines_.clear();
     rt_.forEachInOrder([this](engine::Object& o) { drawObject(o); });
+    drawOutlines();
     if (listShown_) drawOptionList(rt_.ui().optionList());
 
     SDL_RenderSetClipRect(r_, nullptr); // the GUI pass works in screen pixels, bars included
@@ -123,6 +132,7 @@ void Renderer::draw(const Letterbox& box) {
 
     SDL_RenderSetClipRect(r_, &canvasClip);
     drawAds();
+    drawRipples();
     SDL_RenderSetClipRect(r_, nullptr);
 
     if (frame_ % kUnusedFrames == 0) evict();
@@ -148,6 +158,9 @@ void Renderer::drawObject(engine::Object& o) {
         } else if (auto* d = dynamic_cast<engine::Dropdown*>(c.get())) {
             if (d == rt_.ui().openDropdown()) listShown_ = true;
             drawDropdown(*d, r);
+        } else if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
+            if (rt_.outlineButtons() && !b->label.empty() && b->interactable && visible(r, 0))
+                outlines_.push_back({r, &b->label});
         }
     }
 }
@@ -301,6 +314,35 @@ const std::string& Renderer::fitted(std::string_view s, int fontSize, float widt
         out = head + "\u2026";
     }
     return fitted_.emplace(TextKey{std::string(s), px, room, -1}, std::move(out)).first->second;
+}
+
+// ---------------------------------------------------------------- aids
+
+// Every labelled button of this frame, outlined, with its label on a dark tag at its top.
+void Renderer::drawOutlines() {
+    for (const Outline& o : outlines_) {
+        frame(o.rect, 4, {0, 0, 0, 0.6f});
+        frame({o.rect.x + 2, o.rect.y + 2, o.rect.w - 4, o.rect.h - 4}, 3, kOutline);
+        engine::Rect tag{o.rect.x + 4, o.rect.y + 4, std::max(120.f, o.rect.w - 8), 40};
+        fill(tag, {0.05f, 0.04f, 0.03f, 0.78f});
+        text(*o.label, 28, kOutline, {tag.x + 8, tag.y, tag.w - 16, tag.h}, Align::Left, VAlign::Middle,
+             false);
+    }
+}
+
+void Renderer::ripple(engine::Vec2 at) {
+    ripples_[nextRipple_] = {at, frame_ + 1};
+    nextRipple_ = (nextRipple_ + 1) % ripples_.size();
+}
+
+void Renderer::drawRipples() {
+    for (const Ripple& rp : ripples_) {
+        if (rp.born == 0 || frame_ < rp.born || frame_ - rp.born >= kRippleFrames) continue;
+        float t = static_cast<float>(frame_ - rp.born) / static_cast<float>(kRippleFrames);
+        float radius = 28 + 72 * t;
+        blit(ring_.get(), {rp.at.x - radius, rp.at.y - radius, 2 * radius, 2 * radius},
+             {1, 0.95f, 0.8f, 0.75f * (1 - t)});
+    }
 }
 
 // ---------------------------------------------------------------- GUI pass and ads

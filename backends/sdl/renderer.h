@@ -6,6 +6,7 @@
 // last one showed allocates nothing. Texts are cached by (string, pixel size, wrap width,
 // alignment) as white glyphs and tinted when drawn, so a colour change costs nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ class Renderer {
     void draw(const Letterbox& box);
 
     bool fontLoaded() const { return fontOk_; }
+    // A short ring where a tap landed (canvas point), drawn over everything for a moment.
+    void ripple(engine::Vec2 canvasPoint);
     std::size_t cachedTexts() const { return texts_.size(); }
 
   private:
@@ -108,6 +111,8 @@ class Renderer {
     void drawOptionList(const engine::OptionList& list);
     void drawGui();
     void drawAds();
+    void drawOutlines();
+    void drawRipples();
 
     // Canvas-space drawing.
     void fill(const engine::Rect& canvasRect, engine::Color c, float degrees = 0);
@@ -140,6 +145,18 @@ class Renderer {
 
     TexturePtr white_; // 1 x 1, tinted for cards
     TexturePtr disk_;  // a soft-edged circle, for the slider knob
+    TexturePtr ring_;  // a soft ring, for the tap ripple
+    struct Outline {
+        engine::Rect rect;
+        const std::string* label;
+    };
+    std::vector<Outline> outlines_; // this frame's labelled buttons, when they are outlined
+    struct Ripple {
+        engine::Vec2 at;
+        std::uint64_t born = 0;
+    };
+    std::array<Ripple, 8> ripples_{};
+    std::size_t nextRipple_ = 0;
     std::unordered_map<std::string, Picture> pictures_;
     std::size_t pictureBytes_ = 0;
     std::unordered_map<TextKey, TextImage, TextHash, TextEq> texts_;

@@ -232,6 +232,7 @@ void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
 void SdlApp::Impl::press(engine::Vec2 at) {
     auto point = box.canvasPointAt(at);
     engine::Vec2 canvas = rt.canvasSize();
+    if (point) scene->ripple(*point); // every tap shows where it landed, on a button or not
     if (options.ads) {
         options.ads->view(adView);
         if (!adView.fullScreen.empty()) { // a full-screen ad hears only its close button

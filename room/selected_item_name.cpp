@@ -1,0 +1,51 @@
+#include "room/selected_item_name.h"
+
+#include "core/flag_store.h"
+#include "engine/object.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace room {
+
+namespace {
+
+constexpr int kFirstSelectionFlag = 11; // flag 10 + k: item k is selected
+
+void collect(const engine::Object& o, std::vector<const engine::Object*>& out) {
+    for (const engine::Object* child : o.children()) {
+        out.push_back(child);
+        collect(*child, out);
+    }
+}
+
+} // namespace
+
+void SelectedItemName::onStart() {
+    label_ = object().get<engine::Text>();
+    forms_.clear();
+    if (!ItemBar) return;
+    for (const engine::Object* slot : ItemBar->children()) {
+        std::vector<const engine::Object*> inside;
+        collect(*slot, inside);
+        std::vector<Form> forms;
+        for (const engine::Object* o : inside)
+            if (auto* name = o->get<ItemName>()) forms.push_back({o, &name->text});
+        if (!forms.empty()) forms_.push_back(std::move(forms));
+    }
+}
+
+void SelectedItemName::onUpdate() {
+    if (!label_) return;
+    const std::string* name = nullptr;
+    for (std::size_t k = 0; k < forms_.size(); ++k) {
+        if (!game::flag(runtime(), kFirstSelectionFlag + static_cast<int>(k))) continue;
+        for (const Form& f : forms_[k])
+            if (f.icon->activeInHierarchy()) name = f.name;
+        break;
+    }
+    if (name == shown_) return;
+    shown_ = name;
+    label_->text = name ? *name : std::string();
+}
+
+} // namespace room
