@@ -677,6 +677,32 @@ def art_area(v, key, where, square=False):
     return area
 
 
+# What lies over a view, in fractions of it: the turn arrows and the corner buttons. A drawn
+# hotspot is cut back off them, so that its middle stays the player's to tap.
+STAGE_LEFT = [-0.0555, 0.41, 0.14506, 0.17713]
+STAGE_RIGHT = [0.91, 0.41, 0.14506, 0.17713]
+STAGE_BACK = [0.3457, 0.8712, 0.3086, 0.1208]
+CORNERS = [[-0.04, 0.0, 0.205, 0.08], [0.835, 0.0, 0.205, 0.08]]
+VIEW_BACK = [0.05, 0.8712, 0.2778, 0.1208]     # in the item view's own fractions
+VIEW_CLOSE = [0.3611, 0.8712, 0.2778, 0.1208]
+ITEM_PICTURE = (0.05, 0.9)                     # the drawn close-up's x and width in its view
+
+
+def clear_of(area, obstacles):
+    """area cut back to the largest part that no obstacle covers (each cut keeps one side)."""
+    x, y, w, h = area
+    for ox, oy, ow, oh in obstacles:
+        if ox >= x + w or oy >= y + h or ox + ow <= x or oy + oh <= y:
+            continue
+        parts = [(x, y, w, oy - y), (x, oy + oh, w, y + h - oy - oh), (x, y, ox - x, h),
+                 (ox + ow, y, x + w - ox - ow, h)]
+        best = max(parts, key=lambda p: max(p[2], 0) * max(p[3], 0))
+        if best[2] <= 0 or best[3] <= 0:
+            continue  # wholly under it: left as drawn, and `check` says so
+        x, y, w, h = best
+    return [round(x, 5), round(y, 5), round(w, 5), round(h, 5)]
+
+
 def build_table(locks_file):
     model, views = Model(), Views()
     locks = read_toml(Path(locks_file))["lock"]
@@ -732,6 +758,9 @@ def build_table(locks_file):
             on_art = area is not None
             if area is None:  # not drawn (yet): a labelled card
                 area = fallback
+            else:
+                area = clear_of(area, CORNERS + ([STAGE_LEFT, STAGE_RIGHT] if "walls" in st else []) +
+                                ([STAGE_BACK] if "back" in st else []))
             row["hotspot"].append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
                                        area=area, fill=NO_FILL if on_art else CARD_FILL,
                                        text="" if on_art else h["label"]))
@@ -805,6 +834,10 @@ def build_table(locks_file):
                    hotspot=[], back=[], close=[dict(name=f"{name}Close", do=["ItemWaku.ITEM_CLOSE"])])
         for h in iv.get("hotspots", []):
             area = art_area(v, h["key"], where) if art else None
+            if area:
+                x0, w0 = ITEM_PICTURE
+                area = clear_of([x0 + area[0] * w0, area[1], area[2] * w0, area[3]],
+                                CORNERS + [VIEW_CLOSE] + ([VIEW_BACK] if "back" in iv else []))
             row["hotspot"].append(dict(name=f"{name}{h['key']}", do=bindings(h["do"]), label=h["label"],
                                        area=area or px_area(*next(cells)), fill=NO_FILL if area else CARD_FILL,
                                        text="" if area else h["label"]))
