@@ -128,6 +128,7 @@ struct Context {
     SimulatedAdNetwork* ads;
     const std::vector<std::string>& w;
     const std::string& line;
+    const std::function<bool(const std::string&)>& screenshot;
 };
 
 void sceneCommand(Context& c) {
@@ -217,6 +218,11 @@ void adsCommand(Context& c) {
         throw BadLine{"usage: ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss"};
 }
 
+void screenshotCommand(Context& c) {
+    if (!c.screenshot) throw BadLine{"screenshot needs the window (run without --headless)"};
+    if (!c.screenshot(c.w[1])) throw BadLine{"cannot write the screenshot " + c.w[1]};
+}
+
 void dumpCommand(Context& c) {
     dump(c.rt, c.w, c.out);
 }
@@ -250,6 +256,7 @@ constexpr Command kCommands[] = {
     {"resume", "resume", 0, 0, pauseCommand},
     {"ads", "ads fill on|off | ads delay SECONDS | ads video1|video2 on|off | ads dismiss", 1, 2, adsCommand},
     {"dump", "dump [NAME ...]", 0, kAny, dumpCommand},
+    {"screenshot", "screenshot FILE", 1, 1, screenshotCommand},
 };
 
 void command(engine::Runtime& rt, const std::string& line, std::ostream& out,
@@ -261,7 +268,7 @@ void command(engine::Runtime& rt, const std::string& line, std::ostream& out,
     if (!found) throw BadLine{"unknown command '" + w[0] + "'"};
     const std::size_t args = w.size() - 1;
     if (args < found->minArgs || args > found->maxArgs) throw BadLine{"usage: " + std::string(found->usage)};
-    Context context{rt, out, services.afterFrame, services.ads, w, line};
+    Context context{rt, out, services.afterFrame, services.ads, w, line, services.screenshot};
     found->run(context);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Runtime;
@@ -21,8 +22,16 @@ struct ScriptResult {
 
 // What a script works with besides the runtime.
 struct ScriptServices {
+    using Screenshot = std::function<bool(const std::string& path)>;
+    ScriptServices(std::function<void()> afterFrame = {}, SimulatedAdNetwork* ads = nullptr,
+                   Screenshot screenshot = {})
+        : afterFrame(std::move(afterFrame)), ads(ads), screenshot(std::move(screenshot)) {}
+
     std::function<void()> afterFrame;  // called after every frame the script runs (a window draws there)
     SimulatedAdNetwork* ads = nullptr; // what the `ads` commands set; without it they are refused
+    // Writes what the window shows as a PNG; returns false when it cannot. Without it (no
+    // window) the `screenshot` command is refused.
+    Screenshot screenshot;
 };
 
 // Runs the script; prints trace and `state` lines to `out`.

@@ -521,7 +521,8 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
             if (!app->pumpEvents(false)) rt.device().quit(); // the window closed mid-script
             app->present();
         };
-        auto result = runScriptFile(rt, o.script, std::cout, {afterFrame, o.ads});
+        auto screenshot = [&](const std::string& path) { return savePng(app->capture(), path); };
+        auto result = runScriptFile(rt, o.script, std::cout, {afterFrame, o.ads, screenshot});
         if (result.exitCode) {
             std::cerr << result.error << "\n";
             return result.exitCode;

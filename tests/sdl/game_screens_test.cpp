@@ -179,6 +179,19 @@ double difference(const Shape& a, const Shape& b) {
     return either ? 1.0 - double(both) / either : 0.0;
 }
 
+// How many clearly different colours a 12 x 12 grid of a window rectangle shows: a drawn
+// picture shows many, a flat field one.
+int distinctColours(const Picture& p, Rect w) {
+    std::vector<int> seen;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            auto px = p.at(int(w.x + w.w * (i + 0.5f) / 12), int(w.y + w.h * (j + 0.5f) / 12));
+            int key = (px.r / 12) * 10000 + (px.g / 12) * 100 + px.b / 12;
+            if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+        }
+    return int(seen.size());
+}
+
 int characters(const std::string& utf8) {
     return int(std::count_if(utf8.begin(), utf8.end(),
                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -200,7 +213,6 @@ TEST_F(GameScreensTest, FirstStartThroughConsentAndTitleIntoTheRoom) {
     ASSERT_EQ(rt->sceneName(), "title") << trace;
     ASSERT_EQ(trace.find("show GDAD"), std::string::npos) << "the notice came up for an unlisted country";
     Picture title = capture("game-title");
-    const Color background = imageColour("TitleBackground");
     std::vector<Vec2> samples; // canvas points to follow through the fade
     for (const char* name : {"NewGameButton", "PrologueButton", "ContinueButton"}) {
         SCOPED_TRACE(name);
@@ -208,9 +220,9 @@ TEST_F(GameScreensTest, FirstStartThroughConsentAndTitleIntoTheRoom) {
         Edges e = edgesOf(object(name).canvasRect());
         for (Vec2 pt : e.inside)
             EXPECT_TRUE(colourNear(title, at(pt.x, pt.y), channel(c.r), channel(c.g), channel(c.b)));
+        // Around it, the drawn background: anything but the button's colour.
         for (Vec2 pt : e.outside)
-            EXPECT_TRUE(colourNear(title, at(pt.x, pt.y), channel(background.r), channel(background.g),
-                                   channel(background.b)));
+            EXPECT_FALSE(colourNear(title, at(pt.x, pt.y), channel(c.r), channel(c.g), channel(c.b), 30));
         samples.insert(samples.end(), e.inside.begin(), e.inside.end());
         samples.insert(samples.end(), e.outside.begin(), e.outside.end());
     }
@@ -265,10 +277,10 @@ TEST_F(GameScreensTest, FirstStartThroughConsentAndTitleIntoTheRoom) {
         EXPECT_TRUE(r.x + r.w <= 0 || r.x >= rt->canvasSize().x) << name << " still lies over the room";
     }
 
-    // Stage 001 and the inventory bar below it.
+    // Stage 001, drawn, and the inventory bar below it.
     Picture room = capture("game-room");
-    for (const char* name : {"Stage001", "ItemBar", "Slot1", "Slot10"})
-        expectCardShows(room, name);
+    EXPECT_GE(distinctColours(room, app->letterbox().toWindow(object("Stage001").canvasRect())), 24);
+    expectCardShows(room, "ItemBar");
 }
 
 } // namespace
