@@ -45,7 +45,9 @@ def shoot_all(game, display, jobs, work):
     script = work / "sheet.script"
     script.write_text("\n".join(lines) + "\n", encoding="utf-8")
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-    r = subprocess.run([str(game), "--prefs", str(work / "prefs.txt"), "--script", str(script)], env=env,
+    # --frames 0: the run ends with the script instead of going on as a game.
+    r = subprocess.run([str(game), "--prefs", str(work / "prefs.txt"), "--script", str(script), "--frames", "0"],
+                       env=env,
                        capture_output=True, text=True, timeout=900)
     if r.returncode:
         print(r.stderr.strip(), file=sys.stderr)
