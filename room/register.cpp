@@ -1,6 +1,7 @@
 #include "room/register.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <span>
@@ -242,6 +243,9 @@ void registerRoom(engine::Registry& r, const engine::ContentFolders& content) {
     if (path.empty())
         throw room::RuleError(std::string(room::kRoomRulesFile) + ": not in the content folders (" +
                               content.describe() + ")");
+    // The room's model from the same folders; without one there, the model beside the rules.
+    const std::string stages = content.find(std::string(room::kRoomModelFolder) + "/stages.toml");
+    if (!stages.empty()) room::setShippedRoomDir(std::filesystem::path(stages).parent_path().string());
     room::registerRoomTypes(r, path);
 }
 

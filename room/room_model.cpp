@@ -134,8 +134,29 @@ RoomModel RoomModel::load(const std::string& dir) {
     return m;
 }
 
+namespace {
+std::string& shippedRoomDir() {
+    static std::string dir;
+    return dir;
+}
+} // namespace
+
+bool shippedRoomKnown() {
+    return !shippedRoomDir().empty();
+}
+
+void setShippedRoomDir(std::string dir) {
+    shippedRoomDir() = std::move(dir);
+}
+
 const RoomModel& shippedRoom() {
-    static const RoomModel model = RoomModel::load(kRoomModelDir);
+    static const RoomModel model = [] {
+        if (shippedRoomDir().empty())
+            throw RoomModelError(std::string(kRoomModelFolder) +
+                                 ": the room's folder is not known yet; "
+                                 "register the room's types from the content folders first");
+        return RoomModel::load(shippedRoomDir());
+    }();
     return model;
 }
 

@@ -41,8 +41,11 @@ struct RoomModel {
     static RoomModel load(const std::string& dir);
 };
 
-// The model the game ships (content/room1), read once on first use.
-inline const std::string kRoomModelDir = ESCAPE_CONTENT_DIR "/room1";
+// The model the game ships, read once on first use from the folder that registering the room's
+// types found in the content folders (room1/ beside the rule file).
+inline constexpr const char* kRoomModelFolder = "room1";
+void setShippedRoomDir(std::string dir);
+bool shippedRoomKnown();
 const RoomModel& shippedRoom();
 
 } // namespace room

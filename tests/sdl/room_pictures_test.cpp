@@ -11,6 +11,7 @@
 
 #include "backends/headless/driver.h"
 #include "core/game.h"
+#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 #include "ui/hotspot_switch.h"
 
@@ -23,8 +24,9 @@ using engine::Rect;
 class RoomPicturesTest : public WindowTest {
   protected:
     std::unique_ptr<engine::Runtime> makeRuntime() override {
-        game::registerGame(registry);
-        return std::make_unique<engine::Runtime>(registry);
+        game::registerGame(registry, testsupport::gameContent());
+        return std::make_unique<engine::Runtime>(registry,
+                                                 engine::RuntimeConfig{testsupport::gameContent().dirs()});
     }
 
     // The room at the given commands' end, the greeting windows closed, in a half-size window.
