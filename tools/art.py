@@ -786,7 +786,7 @@ def build_table(locks_file):
             else:
                 dx, dy = centre[0] / VIEW_STAGE[0], centre[1] / VIEW_STAGE[1]
                 box = [round(area[0] - dx, 5), round(area[1] - dy, 5), area[2], area[3]]
-                pic, color, text, text_area = f"room/{o['name']}.png", [1, 1, 1], "", box
+                pic, color, text, text_area = f"room/{o['name']}.webp", [1, 1, 1], "", box
                 for h in o.get("hotspots", []):
                     hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
                                      area=box, fill=NO_FILL, text=""))
@@ -901,8 +901,8 @@ def cmd_table(args):
 # ---------------------------------------------------------------------------------------------
 # The build's pictures: what there is to render (`pictures`, read by CMake when it configures)
 # and one picture at a time (`render KIND NAME OUT`, one custom command each, so they run in
-# parallel and only what changed is rendered again). Opaque views are WebP (small enough for a
-# browser download), pictures with transparency PNG.
+# parallel and only what changed is rendered again). Views and removable objects are WebP (with
+# alpha for the objects: small enough for a browser download); icons and interface pictures PNG.
 
 UI_ART = ART / "ui"
 
@@ -938,7 +938,7 @@ def picture_list():
         n = places.get(name)
         v = views.stages.get(n)
         if n is not None and drawn(v) and drawing(drawing_path(v)).has(o["group"]):
-            out.append((f"room/{name}.png", "overlay", name, [drawing_path(v), ROOM_ART / o["file"]]))
+            out.append((f"room/{name}.webp", "overlay", name, [drawing_path(v), ROOM_ART / o["file"]]))
     for name, v in views.items.items():
         if drawn(v):
             out.append((f"items/{name}.webp", "item", name, [drawing_path(v), ITEM_ART / "items.toml"]))
