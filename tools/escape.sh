@@ -154,7 +154,7 @@ case "${1:-}" in
       result="$root/build-web/browser-results.xml"
       rm -f "$result"
       results+=("$result")
-      node --test --test-reporter=spec --test-reporter-destination=stdout \
+      node --test --test-reporter=tap --test-reporter-destination=stdout \
         --test-reporter=junit --test-reporter-destination="$result" tests/web/browser.test.mjs || status=1
     else
       echo "SKIPPED the browser tests: Emscripten or Chromium could not be installed"
