@@ -41,7 +41,7 @@ class OptionList {
     Rect letterRect(int letter) const; // 0 for A
     std::optional<char> letterAt(Vec2 canvasPoint) const;
     // Scrolls the next option whose text starts with `letter` (after the one at the top, going
-    // round) to the top; the list keeps the design's order, so a letter may be met several times.
+    // round) to the top; the list keeps its own order, so a letter may be met several times.
     void jumpTo(char letter);
 
   private:
