@@ -8,6 +8,21 @@
 
 namespace engine {
 
+bool Button::covers(const Rect& rect, Vec2 p) const {
+    if (!rect.contains(p.x, p.y)) return false;
+    const std::size_t n = outline.size() / 2;
+    if (n < 3) return true;
+    // Even-odd rule: a ray to the right crosses the outline an odd number of times from inside.
+    const double x = (p.x - rect.x) / rect.w, y = (p.y - rect.y) / rect.h;
+    bool inside = false;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const double xi = outline[2 * i], yi = outline[2 * i + 1];
+        const double xj = outline[2 * j], yj = outline[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+    }
+    return inside;
+}
+
 void Button::tap() {
     if (!interactable) return;
     // Copy: a binding may end this scene's objects, this button among them.
@@ -78,7 +93,8 @@ void registerEngineTypes(Registry& r) {
     r.add<Button>("Button")
         .field("onTap", &Button::onTap)
         .field("interactable", &Button::interactable)
-        .field("label", &Button::label);
+        .field("label", &Button::label)
+        .field("outline", &Button::outline);
     r.add<Slider>("Slider")
         .field("min", &Slider::min)
         .field("max", &Slider::max)

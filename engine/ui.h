@@ -31,7 +31,11 @@ class Button : public Component {
     std::vector<Binding> onTap;
     bool interactable = true;
     std::string label; // what it is, in a few words: shown with the outlines of every button on request
-    void tap();        // runs every binding in order
+    // The shape that takes taps, as x, y pairs in fractions of the object's rectangle from its
+    // top left corner (a drawn thing's outline); empty: the whole rectangle.
+    std::vector<double> outline;
+    void tap();                                  // runs every binding in order
+    bool covers(const Rect& rect, Vec2 p) const; // p (canvas) within rect and the outline
 };
 
 class Slider : public Component {

@@ -44,6 +44,7 @@ void UiInput::pointerDown(Vec2 p) {
     rt_.forEachInOrder([&hit](Object& o) {
         if (!o.activeInHierarchy() || !o.canvasRect().contains(hit.p.x, hit.p.y)) return;
         auto* b = o.get<Button>();
+        if (b && !b->covers(o.canvasRect(), hit.p)) b = nullptr;
         auto* s = o.get<Slider>();
         auto* d = o.get<Dropdown>();
         if (s || d || (b && b->interactable)) hit = {hit.p, s, s ? nullptr : d};
@@ -99,7 +100,7 @@ Object* UiInput::buttonAt(Vec2 p) const {
     rt_.forEachInOrder([&](Object& o) {
         if (!o.activeInHierarchy()) return;
         auto* b = o.get<Button>();
-        if (b && b->interactable && o.canvasRect().contains(p.x, p.y)) hit = &o; // later draws on top
+        if (b && b->interactable && b->covers(o.canvasRect(), p)) hit = &o; // later draws on top
     });
     return hit;
 }

@@ -199,18 +199,27 @@ def path_points(d):
     return pts
 
 
-def shape_points(el):
+def ring(cx, cy, rx, ry, sides=16):
+    """A polygon just around an ellipse (its sides touch it), for outlines."""
+    k = 1 / math.cos(math.pi / sides)
+    return [(cx + rx * k * math.cos(2 * math.pi * i / sides), cy + ry * k * math.sin(2 * math.pi * i / sides))
+            for i in range(sides)]
+
+
+def shape_points(el, round_shapes=False):
+    """Points whose hull holds the shape: its box corners, or with round_shapes a polygon around
+    each circle and ellipse."""
     tag = el.tag.replace(SVG_NS, "")
     g = lambda k, dflt=0.0: float(re.sub(r"[a-z%]+$", "", el.get(k, str(dflt))) or 0)
     if tag == "rect":
         x, y, w, h = g("x"), g("y"), g("width"), g("height")
-        return [(x, y), (x + w, y + h)]
+        return [(x, y), (x + w, y), (x + w, y + h), (x, y + h)] if round_shapes else [(x, y), (x + w, y + h)]
     if tag == "circle":
         cx, cy, r = g("cx"), g("cy"), g("r")
-        return [(cx - r, cy - r), (cx + r, cy + r)]
+        return ring(cx, cy, r, r) if round_shapes else [(cx - r, cy - r), (cx + r, cy + r)]
     if tag == "ellipse":
         cx, cy, rx, ry = g("cx"), g("cy"), g("rx"), g("ry")
-        return [(cx - rx, cy - ry), (cx + rx, cy + ry)]
+        return ring(cx, cy, rx, ry) if round_shapes else [(cx - rx, cy - ry), (cx + rx, cy + ry)]
     if tag == "line":
         return [(g("x1"), g("y1")), (g("x2"), g("y2"))]
     if tag in ("polyline", "polygon"):
@@ -219,6 +228,56 @@ def shape_points(el):
     if tag == "path":
         return path_points(el.get("d"))
     return []
+
+
+def convex_hull(points):
+    """Counter-clockwise hull of the points (on screen: y down), monotone chain."""
+    pts = sorted(set(points))
+    if len(pts) < 3:
+        return pts
+    cross = lambda o, a, b: (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def clip_to_rect(poly, x0, y0, x1, y1):
+    """The part of a convex polygon inside the rectangle (Sutherland-Hodgman)."""
+    def cut(pts, inside, meet):
+        out = []
+        for i, p in enumerate(pts):
+            q = pts[i - 1]
+            if inside(p):
+                if not inside(q):
+                    out.append(meet(q, p))
+                out.append(p)
+            elif inside(q):
+                out.append(meet(q, p))
+        return out
+
+    def at_x(x):
+        return lambda a, b: (x, a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0]))
+
+    def at_y(y):
+        return lambda a, b: (a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]), y)
+
+    for inside, meet in ((lambda p: p[0] >= x0, at_x(x0)), (lambda p: p[0] <= x1, at_x(x1)),
+                         (lambda p: p[1] >= y0, at_y(y0)), (lambda p: p[1] <= y1, at_y(y1))):
+        if not poly:
+            break
+        poly = cut(poly, inside, meet)
+    return poly
+
+
+def polygon_area(poly):
+    return abs(sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(poly, poly[1:] + poly[:1]))) / 2
 
 
 class Drawing:
@@ -253,8 +312,15 @@ class Drawing:
             m = compose(m, parse_transform(e.get("transform")))
         return m
 
-    def _points(self, el, m, depth=0):
+    def _points(self, el, m, depth=0, round_shapes=False, skip_hit=False, shown=None):
+        """The points of el's shapes under m; with skip_hit, not its hit shapes; with shown (a
+        view's (show, hide)), only what that view draws."""
         tag = el.tag.replace(SVG_NS, "")
+        if skip_hit and "hit" in self.classes(el):
+            return []
+        if shown and el.get("id") and (el.get("id") in shown[1] or
+                                       ("state" in self.classes(el) and el.get("id") not in shown[0])):
+            return []
         if tag in ("defs", "clipPath", "mask", "filter", "linearGradient", "radialGradient", "pattern",
                    "style", "title", "desc", "metadata"):
             return []
@@ -264,11 +330,36 @@ class Drawing:
             if target is None:
                 return []
             mm = compose(m, [1, 0, 0, 1, float(el.get("x", 0)), float(el.get("y", 0))])
-            return self._points(target, compose(mm, parse_transform(target.get("transform"))), depth + 1)
-        out = [apply(m, *p) for p in shape_points(el)]
+            return self._points(target, compose(mm, parse_transform(target.get("transform"))), depth + 1,
+                                round_shapes, skip_hit, shown)
+        out = [apply(m, *p) for p in shape_points(el, round_shapes)]
         for child in el:
-            out += self._points(child, compose(m, parse_transform(child.get("transform"))), depth)
+            out += self._points(child, compose(m, parse_transform(child.get("transform"))), depth, round_shapes,
+                                skip_hit, shown)
         return out
+
+    def outline(self, gid, thumb=0.0, shown=None):
+        """The convex outline of what the group draws (in the view whose (show, hide) is shown),
+        in drawing units, curves held by their control points. With a class="hit" shape, within
+        that shape's box; unless that leaves less than thumb units on a side, when the hit shape
+        is the outline."""
+        el = self.by_id.get(gid)
+        if el is None:
+            raise ArtError(f"{self.path.relative_to(ROOT)} has no group id=\"{gid}\"")
+        # The group itself is drawn where its hotspot is: only what lies inside it may be left out.
+        shown = (set(shown[0]) | {gid}, set(shown[1]) - {gid}) if shown else None
+        drawn = convex_hull(self._points(el, self.matrix_to(el), round_shapes=True, skip_hit=True, shown=shown))
+        hit = [c for c in el.iter() if "hit" in self.classes(c) and c is not el]
+        if not hit:
+            return drawn
+        marked = convex_hull([apply(self.matrix_to(h), *p) for h in hit for p in shape_points(h, True)])
+        xs, ys = [p[0] for p in marked], [p[1] for p in marked]
+        inside = clip_to_rect(drawn, min(xs), min(ys), max(xs), max(ys)) if len(drawn) >= 3 else []
+        if len(inside) < 3:
+            return marked
+        w = max(p[0] for p in inside) - min(p[0] for p in inside)
+        h = max(p[1] for p in inside) - min(p[1] for p in inside)
+        return marked if min(w, h) < thumb else inside
 
     def bbox(self, gid):
         """(x, y, w, h) of the group's tap area: its class="hit" shape, else all it draws."""
@@ -335,15 +426,16 @@ def framed_svg(path, rect, px, css, extra=""):
     for attr in ("viewBox", "width", "height", "preserveAspectRatio"):
         tag = re.sub(rf'\s{attr}\s*=\s*("[^"]*"|\'[^\']*\')', "", tag)
     x, y, w, h = rect
-    tag = tag[:-1].rstrip("/") + (f' viewBox="{x:g} {y:g} {w:g} {h:g}" width="{px[0]}" height="{px[1]}"'
+    tag = tag[:-1].rstrip("/") + (f' viewBox="{x:.12g} {y:.12g} {w:.12g} {h:.12g}" width="{px[0]}" height="{px[1]}"'
                                   ' preserveAspectRatio="none">')
     body = text[m.end():]
     close = body.rfind("</svg>")
     return text[:m.start()] + tag + f"<style>{css}</style>" + body[:close] + extra + body[close:]
 
 
-def rsvg(svg_text, px, out, where):
-    """Renders SVG text to out (.png, or .webp/.jpg through a PNG)."""
+def rsvg(svg_text, px, out, where, size=None):
+    """Renders SVG text to out (.png, or .webp through a PNG), at px; a WebP is then scaled to
+    size when given."""
     out = Path(out)
     out.parent.mkdir(parents=True, exist_ok=True)
     fd, tmp_svg = tempfile.mkstemp(suffix=".svg", dir=out.parent)
@@ -356,7 +448,8 @@ def rsvg(svg_text, px, out, where):
         if r.returncode:
             raise ArtError(f"{where}: rsvg-convert: {r.stderr.strip()}")
         if out.suffix == ".webp":
-            r = subprocess.run(["cwebp", "-quiet", "-q", "82", "-m", "4", str(png), "-o", str(out)],
+            resize = ["-resize", str(size[0]), str(size[1])] if size and tuple(size) != tuple(px) else []
+            r = subprocess.run(["cwebp", "-quiet", "-q", "82", "-m", "4", *resize, str(png), "-o", str(out)],
                                capture_output=True, text=True)
             if r.returncode:
                 raise ArtError(f"{where}: cwebp: {r.stderr.strip()}")
@@ -367,10 +460,15 @@ def rsvg(svg_text, px, out, where):
 
 
 def outline_markup(boxes, view):
-    """Preview outlines: each (label, box) as a rectangle and its label, in drawing units."""
+    """Preview outlines: each (label, box, shape) as a dashed rectangle, its tap shape (when it is
+    not the rectangle) and its label, in drawing units."""
     unit = view[2] / VIEW_PX[0]  # drawing units per pixel
     out = []
-    for label, b in boxes:
+    for label, b, shape in boxes:
+        if shape:
+            pts = " ".join(f"{x:.1f},{y:.1f}" for x, y in shape)
+            out.append(f'<polygon points="{pts}" fill="#ff2bd6" fill-opacity="0.18" stroke="#ffe14d" '
+                       f'stroke-width="{3 * unit:g}"/>')
         out.append(f'<rect x="{b[0]:g}" y="{b[1]:g}" width="{b[2]:g}" height="{b[3]:g}" fill="none" '
                    f'stroke="#ff2bd6" stroke-width="{4 * unit:g}" stroke-dasharray="{14 * unit:g} {8 * unit:g}"/>')
         out.append(f'<text x="{b[0] + 6 * unit:g}" y="{b[1] + 30 * unit:g}" font-family="sans-serif" '
@@ -423,14 +521,37 @@ def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), squ
             raise ArtError(f"{where}: {path.name} has no group {g}")
     extra = ""
     if outlines:
-        boxes = [(k, d.bbox(g)) for k, g in v.get("hotspots", {}).items()]
+        boxes = []
+        for k, g in v.get("hotspots", {}).items():
+            box = d.bbox(g)
+            area = area_in_view(box, rect)
+            flat = art_outline(v, g, area, square) if area else []
+            shape = [(rect[0] + (area[0] + flat[i] * area[2]) * rect[2], rect[1] + (area[1] + flat[i + 1] * area[3]) * rect[3])
+                     for i in range(0, len(flat), 2)]
+            boxes.append((k, box, shape))
         extra = outline_markup(boxes, rect)
     css = css_for(v.get("show", []), list(v.get("hide", [])) + list(extra_hide))
+    size = px
+    if Path(out).suffix == ".webp":
+        rect, px = snapped(rect, px)
     if only:
-        rsvg(alone_svg(d, only, rect, px, css), px, out, where)
+        rsvg(alone_svg(d, only, rect, px, css), px, out, where, size)
         return
     css = cull_css(d, rect) + css
-    rsvg(framed_svg(path, rect, px, css, extra), px, out, where)
+    rsvg(framed_svg(path, rect, px, css, extra), px, out, where, size)
+
+
+def snapped(rect, px):
+    """The rectangle and pixel size to render a view at so that its scale is a whole tenth of a
+    pixel per drawing unit, no smaller than asked, and its corner falls on a whole pixel.
+    The drawings' texture tiles measure whole tens of units, so each tile then covers whole
+    pixels and rsvg-convert repeats it as it is; at any other scale it resamples every tiled
+    pixel, which takes most of a view's time. The WebP encoder scales the result to px."""
+    scale = px[0] / rect[2]
+    s = math.ceil(scale * 10 - 1e-6) / 10
+    x, y = round(rect[0] * s) / s, round(rect[1] * s) / s
+    w, h = max(1, round(rect[2] * s)), max(1, round(rect[3] * s))
+    return (x, y, w / s, h / s), (w, h)
 
 
 def alone_svg(d, gid, rect, px, css):
@@ -445,7 +566,7 @@ def alone_svg(d, gid, rect, px, css):
     group = ET.tostring(d.by_id[gid], encoding="unicode")
     x, y, w, h = rect
     return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-            f'viewBox="{x:g} {y:g} {w:g} {h:g}" width="{px[0]}" height="{px[1]}" preserveAspectRatio="none">'
+            f'viewBox="{x:.12g} {y:.12g} {w:.12g} {h:.12g}" width="{px[0]}" height="{px[1]}" preserveAspectRatio="none">'
             f'<style>{css}#{gid}{{display:inline !important}}</style>{body}'
             f'<g transform="matrix({" ".join(f"{a:g}" for a in m)})">{group}</g></svg>')
 
@@ -566,6 +687,46 @@ def cmd_scene(args):
     print(out)
 
 
+def point_in(poly, p):
+    inside = False
+    for (xi, yi), (xj, yj) in zip(poly, poly[-1:] + poly[:-1]):
+        if (yi > p[1]) != (yj > p[1]) and p[0] < xi + (p[1] - yi) * (xj - xi) / (yj - yi):
+            inside = not inside
+    return inside
+
+
+def outline_faults(v, group, area, square=False):
+    """What is wrong with a hotspot's tap shape: it must lie in its rectangle (so in the view),
+    be large enough to tap and have its middle over the drawn thing."""
+    flat = art_outline(v, group, area, square) or [0, 0, 1, 0, 1, 1, 0, 1]  # none: the whole rectangle
+    shape = list(zip(flat[0::2], flat[1::2]))
+    faults = []
+    if any(not (-1e-3 <= c <= 1 + 1e-3) for c in flat):
+        faults.append("its outline leaves its rectangle")
+    px = polygon_area(shape) * area[2] * area[3] * VIEW_STAGE[0] * VIEW_STAGE[1]
+    if px < 40 * 40:
+        faults.append(f"its outline covers {px:.0f} px, under 40 x 40")
+    # The middle of the shape, in the drawing's units, must lie on what the group draws.
+    cx = sum(p[0] for p in shape) / len(shape)
+    cy = sum(p[1] for p in shape) / len(shape)
+    x, y, w, h = view_rect(v, square)
+    mid = (x + (area[0] + cx * area[2]) * w, y + (area[1] + cy * area[3]) * h)
+    d = drawing(drawing_path(v))
+    el = d.by_id[group]
+    drawn = convex_hull(d._points(el, d.matrix_to(el), round_shapes=True, skip_hit=True,
+                                  shown=(set(v.get("show", [])) | {group}, set(v.get("hide", [])) - {group})))
+    # Over its thing: the shape's middle lies on what the group draws, or the shape holds the middle
+    # of what it draws (a small thing's tap area is larger than the thing). A bare hit shape marks
+    # a drawing of another group.
+    if len(drawn) >= 3:
+        dx = sum(p[0] for p in drawn) / len(drawn)
+        dy = sum(p[1] for p in drawn) / len(drawn)
+        held = ((dx - x) / w - area[0]) / area[2], ((dy - y) / h - area[1]) / area[3]
+        if not point_in(drawn, mid) and not point_in(shape, held):
+            faults.append("it is not over what the group draws")
+    return faults
+
+
 def check_views(views):
     """Faults of the view data: missing drawings and groups, hotspots off their view."""
     faults = []
@@ -587,6 +748,8 @@ def check_views(views):
                     faults.append(f"{where}: hotspot {key} ({g}) lies outside the view")
                 elif area[2] * VIEW_PX[0] < 40 or area[3] * VIEW_PX[1] < 40:
                     faults.append(f"{where}: hotspot {key} ({g}) is under 40 px across in the view")
+                else:
+                    faults.extend(f"{where}: hotspot {key} ({g}): {f}" for f in outline_faults(v, g, area, square))
         except ArtError as e:
             faults.append(f"{where}: {e}")
 
@@ -677,6 +840,26 @@ def art_area(v, key, where, square=False):
     return area
 
 
+THUMB_PX = 120  # the least a tap shape keeps on a side, on the canvas
+
+
+def art_outline(v, group, area, square=False):
+    """The drawn thing's outline as the tap shape of a hotspot whose rectangle is area (fractions
+    of the view): x, y pairs in fractions of that rectangle, clipped to it; empty when the
+    outline fills the rectangle anyway."""
+    x, y, w, h = view_rect(v, square)
+    thumb = THUMB_PX * w / VIEW_STAGE[0]
+    shown = (v.get("show", []), v.get("hide", []))
+    hull = [((px - x) / w, (py - y) / h) for px, py in drawing(drawing_path(v)).outline(group, thumb, shown)]
+    ax, ay, aw, ah = area
+    shape = clip_to_rect(hull, ax, ay, ax + aw, ay + ah)
+    # The rectangle's middle stays the hotspot's (the player's surest tap, and where a tap on the
+    # hotspot by name lands): a shape that leaves it out gives way to the whole rectangle.
+    if len(shape) < 3 or polygon_area(shape) > 0.98 * aw * ah or not point_in(shape, (ax + aw / 2, ay + ah / 2)):
+        return []
+    return [round(c, 4) for px, py in shape for c in ((px - ax) / aw, (py - ay) / ah)]
+
+
 # What lies over a view, in fractions of it: the turn arrows and the corner buttons. A drawn
 # hotspot is cut back off them, so that its middle stays the player's to tap.
 STAGE_LEFT = [-0.0555, 0.41, 0.14506, 0.17713]
@@ -761,8 +944,9 @@ def build_table(locks_file):
             else:
                 area = clear_of(area, CORNERS + ([STAGE_LEFT, STAGE_RIGHT] if "walls" in st else []) +
                                 ([STAGE_BACK] if "back" in st else []))
+            shape = art_outline(v, v["hotspots"][h["key"]], area) if on_art else []
             row["hotspot"].append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                       area=area, fill=NO_FILL if on_art else CARD_FILL,
+                                       area=area, outline=shape, fill=NO_FILL if on_art else CARD_FILL,
                                        text="" if on_art else h["label"]))
         for o in overlays_of.get(n, []):
             # The object keeps the place the room's scripts know it by (its grid cell); what it
@@ -778,7 +962,7 @@ def build_table(locks_file):
                 if o.get("hotspots"):
                     h = o["hotspots"][0]
                     hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                     area=[0.05, 0.58, 0.9, 0.3733], fill=[0.1, 0.08, 0.05, 0.35],
+                                     area=[0.05, 0.58, 0.9, 0.3733], outline=[], fill=[0.1, 0.08, 0.05, 0.35],
                                      text=h["label"]))
                 else:
                     text_area = [0, 0, 1, 1]
@@ -787,9 +971,10 @@ def build_table(locks_file):
                 dx, dy = centre[0] / VIEW_STAGE[0], centre[1] / VIEW_STAGE[1]
                 box = [round(area[0] - dx, 5), round(area[1] - dy, 5), area[2], area[3]]
                 pic, color, text, text_area = f"room/{o['name']}.webp", [1, 1, 1], "", box
+                shape = art_outline(v, group, area)
                 for h in o.get("hotspots", []):
                     hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                     area=box, fill=NO_FILL, text=""))
+                                     area=box, outline=shape, fill=NO_FILL, text=""))
                 osize = list(VIEW_STAGE)
             row["overlay"].append(dict(name=o["name"], position=list(centre), size=osize, box=box, picture=pic,
                                        color=color, active=o["active"], text=text, textArea=text_area,
@@ -834,13 +1019,16 @@ def build_table(locks_file):
                    hotspot=[], back=[], close=[dict(name=f"{name}Close", do=["ItemWaku.ITEM_CLOSE"])])
         for h in iv.get("hotspots", []):
             area = art_area(v, h["key"], where) if art else None
+            shape = []
             if area:
                 x0, w0 = ITEM_PICTURE
                 area = clear_of([x0 + area[0] * w0, area[1], area[2] * w0, area[3]],
                                 CORNERS + [VIEW_CLOSE] + ([VIEW_BACK] if "back" in iv else []))
+                drawn_area = [(area[0] - x0) / w0, area[1], area[2] / w0, area[3]]  # in the drawing's view
+                shape = art_outline(v, v["hotspots"][h["key"]], drawn_area)
             row["hotspot"].append(dict(name=f"{name}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                       area=area or px_area(*next(cells)), fill=NO_FILL if area else CARD_FILL,
-                                       text="" if area else h["label"]))
+                                       area=area or px_area(*next(cells)), outline=shape,
+                                       fill=NO_FILL if area else CARD_FILL, text="" if area else h["label"]))
         if "back" in iv:
             row["back"].append(dict(name=f"{name}Back", do=[f"MoveAboutItems.{iv['back']}"]))
         rows["view"].append(row)
@@ -952,9 +1140,17 @@ def picture_list():
     return out
 
 
+BATCH = 8  # pictures of one drawing rendered by one process: starting Python costs as much as a picture
+
+
 def cmd_pictures(args):
+    """One line a picture: output, kind, name, sources and its batch, the build command that
+    renders it with up to BATCH - 1 others of the same drawing."""
+    counts = {}
     for rel, kind, name, src in picture_list():
-        print("\t".join([rel, kind, name, ",".join(str(p) for p in src)]))
+        key = Path(src[0]).stem if kind not in ("scene", "ui") else kind
+        k = counts[key] = counts.get(key, -1) + 1
+        print("\t".join([rel, kind, name, ",".join(str(p) for p in src), f"{key}-{k // BATCH}"]))
 
 
 def svg_size(path):
@@ -966,7 +1162,14 @@ def svg_size(path):
 
 
 def cmd_render(args):
-    kind, name, out = args.kind, args.name, args.out
+    if len(args.pictures) % 3:
+        raise ArtError("render takes KIND NAME OUT, once for each picture")
+    for i in range(0, len(args.pictures), 3):
+        render_one(*args.pictures[i:i + 3])
+    return 0
+
+
+def render_one(kind, name, out):
     if kind in ("scene", "ui"):
         path = (SCENE_ART if kind == "scene" else UI_ART) / f"{name}.svg"
         vb, px = svg_size(path)
@@ -1037,9 +1240,7 @@ def main(argv):
     s = sub.add_parser("pictures")
     s.set_defaults(run=cmd_pictures)
     s = sub.add_parser("render")
-    s.add_argument("kind")
-    s.add_argument("name")
-    s.add_argument("out")
+    s.add_argument("pictures", nargs="+", metavar="KIND NAME OUT")
     s.set_defaults(run=cmd_render)
     s = sub.add_parser("table")
     s.add_argument("locks")

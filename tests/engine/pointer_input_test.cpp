@@ -39,6 +39,36 @@ TEST_F(Pointer, APressOnAButtonTapsItInTheNextFramesInputPhase) {
     EXPECT_EQ(take("hook "), Lines{});
 }
 
+TEST_F(Pointer, AButtonWithAnOutlineTakesOnlyTheTapsInsideIt) {
+    // Wedge's outline is the upper left half of its square; the rest falls to Backdrop beneath.
+    const struct {
+        Vec2 at;
+        const char* taker;
+    } cases[] = {{{360, 1080}, "Wedge"},
+                 {{530, 1250}, "Wedge"},    // just inside the diagonal
+                 {{550, 1270}, "Backdrop"}, // just outside it
+                 {{720, 1440}, "Backdrop"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui().buttonAt(c.at), &object(c.taker)) << c.at.x << ", " << c.at.y;
+        click(c.at);
+        rt->frame();
+        EXPECT_EQ(take("hook "), (Lines{std::string("hook ") + c.taker + " ping"}))
+            << c.at.x << ", " << c.at.y;
+    }
+}
+
+TEST(ButtonOutline, CoversPointsInsideAConcaveOutlineOnly) {
+    engine::Button b;
+    b.outline = {0, 0, 1, 0, 1, 1, 0.5, 1, 0.5, 0.5, 0, 0.5}; // an L: the lower left quarter cut away
+    const engine::Rect r{100, 100, 200, 200};
+    EXPECT_TRUE(b.covers(r, {120, 120}));
+    EXPECT_TRUE(b.covers(r, {280, 280}));  // the foot of the L
+    EXPECT_FALSE(b.covers(r, {120, 280})); // the cut-away quarter
+    EXPECT_FALSE(b.covers(r, {320, 120})); // off the rectangle
+    b.outline.clear();
+    EXPECT_TRUE(b.covers(r, {120, 280})); // no outline: the whole rectangle
+}
+
 TEST_F(Pointer, DraggingTheSliderFollowsThePointerOnceAFrameUntilRelease) {
     ui().pointerDown({340, 300}); // a quarter: no change, no event
     EXPECT_DOUBLE_EQ(slider().value(), 0.25);
