@@ -61,6 +61,7 @@ class Component {
     bool dead_ = false;
     bool created_ = false;
     bool started_ = false;
+    bool startQueued_ = false; // in the runtime's pending starts
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@ namespace engine {
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    refreshActiveInHierarchy(false);
     runtime_->trace().line(active ? "show" : "hide", name_);
     if (active) runtime_->onActivated(*this);
 }
@@ -14,6 +15,14 @@ void Object::setActive(bool active) {
 void Object::setLocalPosition(Vec3 p) {
     position_ = p;
     runtime_->trace().line("move", name_, p.x, p.y, p.z);
+}
+
+void Object::refreshActiveInHierarchy(bool all) {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_ && !all) return;
+    activeInHierarchy_ = now;
+    for (Object* c : children_)
+        c->refreshActiveInHierarchy(all);
 }
 
 Vec2 Object::canvasCentre() const {

@@ -24,11 +24,8 @@ class Object {
     Runtime& runtime() const { return *runtime_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const {
-        for (const Object* o = this; o; o = o->parent_)
-            if (!o->active_) return false;
-        return true;
-    }
+    // Kept current as switches and parents change: the frame asks it of every component.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Traces "show NAME" / "hide NAME" when the switch changes.
     void setActive(bool active);
 
@@ -64,9 +61,13 @@ class Object {
   private:
     friend class Runtime;
     friend class SceneLoader;
+    // Recomputes activeInHierarchy_ here and below; unless `all`, stops where it is unchanged.
+    void refreshActiveInHierarchy(bool all);
+
     Runtime* runtime_;
     std::string name_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool dead_ = false;
     Object* parent_ = nullptr;

@@ -79,6 +79,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Whether the type has a frame hook or a GUI pass of its own: the frame visits only those.
+    bool hasUpdate = true;
+    bool hasGui = true;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -238,7 +241,15 @@ class Registry {
         info->name = name;
         info->cppType = typeid(T);
         info->slot = TypeSlot<T>::index;
-        info->make = [make = std::move(make)]() -> std::unique_ptr<Component> { return make(); };
+        // The hooks are known from T, so a factory must make exactly T, not something derived.
+        info->make = [make = std::move(make), name]() -> std::unique_ptr<Component> {
+            std::unique_ptr<T> c = make();
+            if (c && typeid(*c) != typeid(T))
+                throw std::logic_error("the factory of component type '" + name + "' makes another type");
+            return c;
+        };
+        info->hasUpdate = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
+        info->hasGui = !std::is_same_v<decltype(&T::onGui), void (Component::*)(Gui&)>;
         TypeInfo& ref = *info;
         byName_[name] = info.get();
         // A second name makes the C++ type ambiguous: lookups by type then find nothing.

@@ -105,22 +105,25 @@ void Runtime::instantiate(const std::string& name, const std::string& path) {
     sweep();
 
     sceneName_ = name;
-    std::vector<Component*> fresh;
+    for (auto& o : staged.objects)
+        if (!o->parent_) o->refreshActiveInHierarchy(true);
+    const std::size_t firstFresh = components_.size();
     for (auto& o : staged.objects) {
         if (!o->parent_) roots_.push_back(o.get());
-        for (auto& c : o->components_) {
-            components_.push_back(c.get());
-            fresh.push_back(c.get());
-        }
+        for (auto& c : o->components_)
+            enlist(*c);
         objects_.push_back(std::move(o));
     }
+    const std::size_t endFresh = components_.size();
     trace_.line("load", name);
-    for (Component* c : fresh)
+    for (std::size_t i = firstFresh; i < endFresh; ++i) { // by index: created hooks may add components
+        Component* c = components_[i];
         if (!c->dead_ && c->object_->activeInHierarchy() && !c->created_) {
             c->created_ = true;
             guarded([&] { c->onCreate(); });
-            pendingStart_.push_back(c);
+            queueStart(*c);
         }
+    }
     runStarts();
 }
 
@@ -130,6 +133,7 @@ void Runtime::keepAcrossLoads(Object& o) {
         sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
         o.parent_ = nullptr;
         roots_.push_back(&o);
+        o.refreshActiveInHierarchy(true);
     }
     o.persistent_ = true;
 }
@@ -169,6 +173,7 @@ Object& Runtime::createObject(std::string name, Object* parent) {
     auto o = std::make_unique<Object>(*this, std::move(name));
     Object& ref = *o;
     ref.parent_ = parent;
+    ref.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     if (parent)
         parent->children_.push_back(&ref);
     else
@@ -181,7 +186,7 @@ Component& Runtime::addComponent(Object& o, const TypeInfo& type) {
     auto c = Component::create(type, o);
     Component& ref = *c;
     o.components_.push_back(std::move(c));
-    components_.push_back(&ref);
+    enlist(ref);
     activate(ref);
     return ref;
 }
@@ -190,21 +195,36 @@ void Runtime::activate(Component& c) {
     if (c.started_ || c.dead_ || !c.object_->activeInHierarchy()) return;
     if (c.created_) {
         // Created, then hidden before its start hook ran: it starts now that it is shown.
-        if (std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
-            pendingStart_.push_back(&c);
+        queueStart(c);
         return;
     }
     c.created_ = true;
     guarded([&] { c.onCreate(); });
+    queueStart(c);
+}
+
+void Runtime::enlist(Component& c) {
+    components_.push_back(&c);
+    if (c.type_->hasUpdate) updaters_.push_back(&c);
+    if (c.type_->hasGui) drawers_.push_back(&c);
+}
+
+void Runtime::queueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
     pendingStart_.push_back(&c);
 }
 
 void Runtime::onActivated(Object& o) {
     if (!o.activeInHierarchy()) return;
-    std::vector<Component*> subtree;
-    collect(o, subtree);
-    for (Component* c : subtree)
-        activate(*c);
+    // The subtree's components go on a shared stack: a created hook may show another object,
+    // whose components go above these and are gone again before this loop goes on.
+    const std::size_t from = activating_.size();
+    collect(o, activating_);
+    const std::size_t to = activating_.size();
+    for (std::size_t i = from; i < to; ++i)
+        activate(*activating_[i]);
+    activating_.resize(from);
 }
 
 void Runtime::collect(Object& o, std::vector<Component*>& out) const {
@@ -276,6 +296,8 @@ void Runtime::sweep() {
             ui_.forget(c);
         }
     std::erase_if(components_, [](Component* c) { return c->dead_; });
+    std::erase_if(updaters_, [](Component* c) { return c->dead_; });
+    std::erase_if(drawers_, [](Component* c) { return c->dead_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
     std::erase_if(routines_, [](const RoutineSlot& r) { return r.owner->dead_; });
     std::erase_if(tweens_, [](const Tween& t) { return t.object->dead_; });
@@ -374,12 +396,15 @@ void Runtime::frame() {
 
     // 7. gui
     gui_.beginPass();
-    iterate_.assign(components_.begin(), components_.end());
-    for (Component* c : iterate_)
+    // By index over those there were when the pass began: hooks may add components, and
+    // nothing is swept while hooks run.
+    for (std::size_t i = 0, n = drawers_.size(); i < n; ++i) {
+        Component* c = drawers_[i];
         if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) {
             gui_.setOwner(c);
             guarded([&] { c->onGui(gui_); });
         }
+    }
     gui_.setOwner(nullptr);
 
     // 8. destroy
@@ -461,27 +486,31 @@ void Runtime::runStarts() {
     while (!pendingStart_.empty()) {
         batch.clear();
         batch.swap(pendingStart_);
-        for (Component* c : batch)
+        for (Component* c : batch) {
+            c->startQueued_ = false;
             if (!c->dead_ && !c->started_ && c->object_->activeInHierarchy()) {
                 c->started_ = true;
                 guarded([&] { c->onStart(); });
             }
+        }
     }
     batch.clear();
     if (batch.capacity() > pendingStart_.capacity()) pendingStart_.swap(batch);
 }
 
 void Runtime::runUpdates() {
-    iterate_.assign(components_.begin(), components_.end());
-    for (Component* c : iterate_)
+    // By index over those there were when the phase began, as in the GUI pass.
+    for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
         if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onUpdate(); });
+    }
 }
 
 // ---------------------------------------------------------------- input
 
 void Runtime::setPaused(bool paused) {
     // By index, over the components there were when it began: hooks may add components, and
-    // nothing is swept while hooks run. May be called from a hook, so iterate_ stays untouched.
+    // nothing is swept while hooks run. May be called from a hook.
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];

@@ -192,6 +192,8 @@ class Runtime {
     void runUpdates();
     void runStarts();
     void onActivated(Object& o);
+    void enlist(Component& c);
+    void queueStart(Component& c);
     void collect(Object& o, std::vector<Component*>& out) const;
     template <class F> void guarded(F&& f);
 
@@ -213,8 +215,10 @@ class Runtime {
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> components_; // creation order
+    std::vector<Component*> updaters_;   // those with a frame hook, in creation order
+    std::vector<Component*> drawers_;    // those with a GUI pass, in creation order
     std::vector<Component*> pendingStart_;
-    std::vector<Component*> iterate_; // reused per phase
+    std::vector<Component*> activating_; // reused by onActivated
     std::vector<Component*> instanceCache_;
     std::vector<Pending> pending_;
     std::vector<Pending> due_; // reused

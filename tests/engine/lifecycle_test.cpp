@@ -143,6 +143,47 @@ TEST_F(Lifecycle, KeepingAChildMakesItARootThatOutlivesItsParent) {
     EXPECT_TRUE(rt->find("B2")->persistent());
 }
 
+// Activity is kept on each object rather than asked of its parents: every switch, new child and
+// change of parent must reach the whole branch below it, and the frame hooks follow it.
+TEST_F(Lifecycle, ActivityFollowsEverySwitchNewChildAndChangeOfParent) {
+    Probe& a = spawn("A");
+    Probe& b = spawn("B", &a.object());
+    Probe& c = spawn("C", &b.object());
+    for (Probe* p : {&a, &b, &c})
+        p->updates = true;
+    frames(1);
+    take();
+    auto active = [&] {
+        std::string out;
+        for (const char* n : {"A", "B", "C"})
+            out += object(n).activeInHierarchy() ? '1' : '0';
+        return out;
+    };
+    a.object().setActive(false);
+    EXPECT_EQ(active(), "000");
+    Probe& d = spawn("D", &c.object()); // born under a hidden branch
+    EXPECT_FALSE(d.object().activeInHierarchy());
+    b.object().setActive(false);
+    a.object().setActive(true);
+    EXPECT_EQ(active(), "100");
+    frames(1);
+    EXPECT_EQ(take("hook "), (Lines{"hook A update"}));
+    rt->keepAcrossLoads(c.object()); // out from under the hidden B: shown at once
+    EXPECT_EQ(active(), "101");
+    EXPECT_TRUE(d.object().activeInHierarchy());
+    frames(1);
+    EXPECT_EQ(take("hook "), (Lines{"hook A update", "hook C update"}));
+}
+
+// The hooks a type has are read from the class it is registered as, so a factory that makes
+// something else would run hooks the frame does not know of.
+TEST_F(Lifecycle, AFactoryMustMakeTheTypeItIsRegisteredAs) {
+    struct Derived : Probe {};
+    engine::Registry r;
+    r.add<Probe>("Probe", [] { return std::make_unique<Derived>(); });
+    EXPECT_THROW(r.find("Probe")->make(), std::logic_error);
+}
+
 TEST_F(Lifecycle, DestroyingAnObjectAtOnceEndsItsHooksAndLookupsInTheSameFrame) {
     auto& first = spawn("First");
     auto& second = spawn("Second");
