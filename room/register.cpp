@@ -21,6 +21,7 @@
 #include "room/room_model.h"
 #include "room/rules.h"
 #include "room/selected_item_name.h"
+#include "room/tap_answer.h"
 #include "room/timed_sequence.h"
 
 namespace room {
@@ -225,6 +226,18 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
 
     r.add<ItemName>("ItemName").field("text", &ItemName::text);
     r.add<SelectedItemName>("SelectedItemName").field("ItemBar", &SelectedItemName::ItemBar);
+
+    r.add<TapAnswer>("TapAnswer")
+        .field("PanelRooms", &TapAnswer::PanelRooms)
+        .field("PanelItems", &TapAnswer::PanelItems)
+        .field("Words", &TapAnswer::Words)
+        .field("shownSeconds", &TapAnswer::shownSeconds)
+        .field("fadeSeconds", &TapAnswer::fadeSeconds);
+    r.add<HotspotAnswer>("HotspotAnswer")
+        .field("line", &HotspotAnswer::line)
+        .op("Before", &HotspotAnswer::Before)
+        .op("After", &HotspotAnswer::After);
+    r.add<SequenceHold>("SequenceHold").field("Held", &SequenceHold::Held);
 
     t.checkEveryOwnerIsUsed();
     t.checkServices();

@@ -1,5 +1,6 @@
 #include "room/rule_component.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,8 @@ void RuleComponent::onUpdate() {
 
 void RuleComponent::runRule(HandlerId id) {
     rules_->program->run(id, hostForCall());
+    // The delayed calls run in due order, so the last one due has run once time reaches it.
+    if (lastStepDue_ >= 0 && runtime().time() >= lastStepDue_) lastStepDue_ = -1;
 }
 
 void RuleComponent::showStage(int stage) {
@@ -69,6 +72,7 @@ void RuleComponent::Host::setFlag(int n, bool set) {
 
 void RuleComponent::Host::sound(int n) {
     spoilMemo();
+    ++self_.runtime().classState<RoomSoundCount>().played;
     game::playSE(self_.runtime(), n);
 }
 
@@ -97,6 +101,8 @@ void RuleComponent::Host::setActive(int slot, bool active) {
 
 void RuleComponent::Host::after(double seconds, std::string_view operation) {
     spoilMemo();
+    // Due as the runtime counts it (now + seconds), so that the step's own run clears it.
+    self_.lastStepDue_ = std::max(self_.lastStepDue_, self_.runtime().time() + seconds);
     self_.invoke(operation, seconds);
 }
 

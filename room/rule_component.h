@@ -5,6 +5,7 @@
 // manager that is missing ends the handler there (the runtime catches the abort).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,12 @@ namespace room {
 
 // What one component type takes from the rule file. Built once when the types are registered
 // and shared, unchanged, by every instance of the type.
+// How many numbered sounds the room's rules have played in this run: a tap's answer compares it
+// before and after to tell whether the tap was already heard.
+struct RoomSoundCount {
+    std::uint64_t played = 0;
+};
+
 struct OwnerRules {
     std::shared_ptr<const RuleProgram> program;
     const RuleOwner* owner = nullptr; // nullptr: the file has no rows for this type
@@ -45,6 +52,9 @@ class RuleComponent : public engine::Component {
 
     // Runs one of this type's rule handlers now.
     void runRule(HandlerId id);
+
+    // Whether steps this component scheduled ("after") are still to run: a timed sequence runs.
+    bool stepsPending() const { return lastStepDue_ >= 0; }
 
     // The setter routine behind every STAGEnnn and ITEMk_v operation.
     void showStage(int stage);
@@ -104,6 +114,7 @@ class RuleComponent : public engine::Component {
 
     std::shared_ptr<const OwnerRules> rules_;
     std::vector<engine::Object*> objects_;
+    double lastStepDue_ = -1; // when the last scheduled step falls due; -1: none pending
     Host host_;
     FrameMemo frame_;
 };

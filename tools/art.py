@@ -791,6 +791,20 @@ def bindings(do, owner="Moves"):
     return [b if "." in b else f"{owner}.{b}" for b in do]
 
 
+def answer_keys():
+    return set(read_toml(MODEL / "texts.toml").get("answer", {}))
+
+
+def hotspot(name, h, where, answers, **rest):
+    """A hotspot's row: its bindings between the two steps of its answer, which notes the room
+    before the tap and, when the tap changed nothing, says the hotspot's line."""
+    answer = h.get("answer", "")
+    if answer and answer not in answers:
+        raise ArtError(f"{where}: hotspot {h['key']} answers '{answer}', which texts.toml has no line for")
+    return dict(name=name, do=["HotspotAnswer.Before"] + bindings(h["do"]) + ["HotspotAnswer.After"],
+                label=h["label"], answer=answer, **rest)
+
+
 def clue_texts(locks):
     def digits(name):
         return " · ".join(str(v) for v in locks[name]["solution"])
@@ -890,6 +904,7 @@ def build_table(locks_file):
     model, views = Model(), Views()
     locks = read_toml(Path(locks_file))["lock"]
     clues = clue_texts(locks)
+    answers = answer_keys()
     seq_fields = {}
     for comp, seq in model.sequences.items():
         for o in seq["objects"]:
@@ -945,9 +960,9 @@ def build_table(locks_file):
                 area = clear_of(area, CORNERS + ([STAGE_LEFT, STAGE_RIGHT] if "walls" in st else []) +
                                 ([STAGE_BACK] if "back" in st else []))
             shape = art_outline(v, v["hotspots"][h["key"]], area) if on_art else []
-            row["hotspot"].append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                       area=area, outline=shape, fill=NO_FILL if on_art else CARD_FILL,
-                                       text="" if on_art else h["label"]))
+            row["hotspot"].append(hotspot(f"S{n:03d}{h['key']}", h, where, answers,
+                                          area=area, outline=shape, fill=NO_FILL if on_art else CARD_FILL,
+                                          text="" if on_art else h["label"]))
         for o in overlays_of.get(n, []):
             # The object keeps the place the room's scripts know it by (its grid cell); what it
             # shows is a child placed over the drawn thing.
@@ -961,9 +976,9 @@ def build_table(locks_file):
                 color = [0.86, 0.74, 0.48] if o["name"].startswith("Kesi") else [0.78, 0.82, 0.9]
                 if o.get("hotspots"):
                     h = o["hotspots"][0]
-                    hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                     area=[0.05, 0.58, 0.9, 0.3733], outline=[], fill=[0.1, 0.08, 0.05, 0.35],
-                                     text=h["label"]))
+                    hots.append(hotspot(f"S{n:03d}{h['key']}", h, where, answers,
+                                        area=[0.05, 0.58, 0.9, 0.3733], outline=[], fill=[0.1, 0.08, 0.05, 0.35],
+                                        text=h["label"]))
                 else:
                     text_area = [0, 0, 1, 1]
                 osize = list(size)
@@ -973,8 +988,8 @@ def build_table(locks_file):
                 pic, color, text, text_area = f"room/{o['name']}.webp", [1, 1, 1], "", box
                 shape = art_outline(v, group, area)
                 for h in o.get("hotspots", []):
-                    hots.append(dict(name=f"S{n:03d}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                     area=box, outline=shape, fill=NO_FILL, text=""))
+                    hots.append(hotspot(f"S{n:03d}{h['key']}", h, where, answers, area=box, outline=shape, fill=NO_FILL,
+                                        text=""))
                 osize = list(VIEW_STAGE)
             row["overlay"].append(dict(name=o["name"], position=list(centre), size=osize, box=box, picture=pic,
                                        color=color, active=o["active"], text=text, textArea=text_area,
@@ -1026,9 +1041,10 @@ def build_table(locks_file):
                                 CORNERS + [VIEW_CLOSE] + ([VIEW_BACK] if "back" in iv else []))
                 drawn_area = [(area[0] - x0) / w0, area[1], area[2] / w0, area[3]]  # in the drawing's view
                 shape = art_outline(v, v["hotspots"][h["key"]], drawn_area)
-            row["hotspot"].append(dict(name=f"{name}{h['key']}", do=bindings(h["do"]), label=h["label"],
-                                       area=area or px_area(*next(cells)), outline=shape,
-                                       fill=NO_FILL if area else CARD_FILL, text="" if area else h["label"]))
+            row["hotspot"].append(hotspot(f"{name}{h['key']}", h, where, answers,
+                                          area=area or px_area(*next(cells)), outline=shape,
+                                          fill=NO_FILL if area else CARD_FILL,
+                                          text="" if area else h["label"]))
         if "back" in iv:
             row["back"].append(dict(name=f"{name}Back", do=[f"MoveAboutItems.{iv['back']}"]))
         rows["view"].append(row)

@@ -23,6 +23,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "room/rules.h"
+#include "room/tap_answer.h"
 #include "tests/common/content.h"
 #include "tests/common/files.h"
 #include "tests/common/lookup.h"
@@ -434,6 +435,117 @@ TEST_F(Room1Scene, ThousandsOfRandomTapsLogNothing) {
     ASSERT_EQ(rt.sceneName(), "room1");
     for (auto& line : trace)
         EXPECT_NE(line.rfind("log ", 0), 0u) << line;
+}
+
+} // namespace
+
+namespace {
+
+// The room as a player finds it: story and how-to closed, the flags as given, `view` shown
+// (a stage setter STAGEnnn or an item view setter ITEMk_v of Moves).
+class Room1Answers : public Room1Scene {
+  protected:
+    void enter(const std::vector<int>& flags, const std::string& view) {
+        rt.loadScene("room1");
+        for (int f = 0; f <= 255; ++f)
+            setFlag(f, false);
+        for (int f : flags)
+            setFlag(f);
+        frames(2);
+        call("MovesWindow.CloseStory");
+        call("MovesWindow.CloseHowtoplay");
+        frames(60);
+        call("Moves." + view);
+        frames(1);
+        trace.clear();
+    }
+    room::TapAnswer& answer() { return *rt.findActive<room::TapAnswer>(); }
+    // Taps the object and tells whether the room changed: any trace line but a sound.
+    bool tapChanges(engine::Object& o) {
+        trace.clear();
+        rt.ui().tap(o);
+        return std::any_of(trace.begin(), trace.end(),
+                           [](const std::string& l) { return l.rfind("sound ", 0) != 0; });
+    }
+};
+
+// Over every hotspot of a few views, each in a state where some hotspots have no row (or only a
+// sound): a tap that changed nothing (the trace shows no line but sounds) shows a caption, and
+// a tap that changed something shows none and prints nothing of the caption's.
+TEST_F(Room1Answers, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
+    struct Case {
+        std::vector<int> flags;
+        std::string view;
+    } cases[] = {
+        {{}, "STAGE084"},         {{1, 78, 11}, "STAGE084"},  {{}, "STAGE030"}, {{}, "STAGE012"},
+        {{}, "STAGE107"},         {{6, 86, 16}, "STAGE107"},  {{}, "STAGE053"}, {{}, "STAGE057"},
+        {{8, 90, 18}, "ITEM8_1"}, {{10, 93, 20}, "ITEM10_1"}, {{}, "STAGE115"}, {{}, "STAGE136"},
+    };
+    int answered = 0, changed = 0;
+    for (const Case& c : cases) {
+        enter(c.flags, c.view);
+        std::vector<std::string> hotspots;
+        rt.forEachInOrder([&](engine::Object& o) {
+            if (o.get<room::HotspotAnswer>() && o.activeInHierarchy()) hotspots.push_back(o.name());
+        });
+        ASSERT_FALSE(hotspots.empty()) << c.view;
+        // The hotspots of the view shown, each tapped from the same state.
+        for (const std::string& name : hotspots) {
+            if (name.substr(1, 3) != c.view.substr(5, 3) && c.view.rfind("STAGE", 0) == 0) continue;
+            if (c.view.rfind("ITEM", 0) == 0 && name.rfind(c.view, 0) != 0) continue;
+            enter(c.flags, c.view);
+            SCOPED_TRACE(c.view + " " + name);
+            const bool changes = tapChanges(object(name));
+            if (changes) {
+                EXPECT_EQ(answer().caption(), "");
+                ++changed;
+            } else {
+                EXPECT_NE(answer().caption(), "");
+                EXPECT_EQ(answer().opacity(), 1.0f);
+                ++answered;
+            }
+        }
+    }
+    EXPECT_GE(answered, 10);
+    EXPECT_GE(changed, 5);
+}
+
+// The line: the hotspot's own, the general one with an item in hand on a stage (but not in the
+// item's own close-up), the general one where the hotspot has none, in the device's language;
+// the caption fades by itself.
+TEST_F(Room1Answers, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
+    struct Case {
+        const char* language;
+        std::vector<int> flags;
+        std::string view, hotspot, line;
+    } cases[] = {
+        {"English", {}, "STAGE084", "S084Lock", "It's locked."},
+        {"English", {1, 78, 11}, "STAGE084", "S084Lock", "That doesn't fit here."},
+        {"English", {}, "STAGE030", "S030Handle", "The door won't open from this side."},
+        {"English", {8, 90, 18}, "ITEM8_1", "ITEM8_1Switch", "It's rusted stiff."},
+        {"English", {140}, "STAGE136", "S136Lever", "It won't budge with bare hands."},
+        {"English", {}, "STAGE028", "S028Sill", "Nothing happens."},
+        {"Japanese", {}, "STAGE084", "S084Lock", "鍵がかかっている。"},
+        {"Korean", {1, 78, 11}, "STAGE084", "S084Lock", "여기에는 맞지 않는다."},
+        {"ChineseTraditional", {}, "STAGE030", "S030Handle", "從這一側打不開。"},
+        {"German", {}, "STAGE084", "S084Lock", "It's locked."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.hotspot);
+        rt.device().language = c.language;
+        enter(c.flags, c.view);
+        EXPECT_FALSE(tapChanges(object(c.hotspot)));
+        EXPECT_EQ(answer().caption(), c.line);
+    }
+    frames(60);
+    EXPECT_EQ(answer().opacity(), 1.0f);
+    frames(60);
+    EXPECT_GT(answer().opacity(), 0.0f);
+    EXPECT_LT(answer().opacity(), 1.0f);
+    frames(60);
+    EXPECT_EQ(answer().opacity(), 0.0f);
+    EXPECT_EQ(answer().caption(), "");
+    EXPECT_TRUE(object("TapCaption").activeSelf()); // it comes and goes without a trace line
 }
 
 } // namespace

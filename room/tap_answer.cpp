@@ -1,0 +1,165 @@
+#include "room/tap_answer.h"
+
+#include <algorithm>
+
+#include "audio/audio_manager.h"
+#include "core/fade_manager.h"
+#include "core/flag_store.h"
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "room/room_texts.h"
+#include "room/rules.h"
+#include "room/timed_sequence.h"
+
+namespace room {
+
+namespace {
+
+constexpr int kFirstSelectionFlag = 11; // flag 10 + k: item k is in hand
+constexpr int kItemCount = 10;
+constexpr float kSoftVolume = 0.35f; // the interface sounds are rendered as loud as the effects
+
+bool itemInHand(const std::bitset<256>& flags) {
+    for (int k = 0; k < kItemCount; ++k)
+        if (flags.test(static_cast<std::size_t>(kFirstSelectionFlag + k))) return true;
+    return false;
+}
+
+void collectButtons(engine::Object& o, std::vector<engine::Button*>& out) {
+    if (auto* b = o.get<engine::Button>(); b && b->interactable) out.push_back(b);
+    for (engine::Object* child : o.children())
+        collectButtons(*child, out);
+}
+
+} // namespace
+
+std::vector<const RuleComponent*> roomSequences(engine::Runtime& rt) {
+    std::vector<const RuleComponent*> out;
+    rt.forEachInOrder([&](engine::Object& o) {
+        for (const auto& c : o.components())
+            if (auto* s = dynamic_cast<const TimedSequence*>(c.get()); s && s->alive()) out.push_back(s);
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TapAnswer::onStart() {
+    picture_ = object().get<engine::Image>();
+    text_ = Words ? Words->get<engine::Text>() : nullptr;
+    sequences_ = roomSequences(runtime());
+    setOpacity(0);
+    if (text_) text_->text.clear();
+}
+
+TapAnswer::State TapAnswer::now() {
+    State s;
+    if (const game::FlagManager* flags = game::FlagManager::Peek(runtime()))
+        for (int n = 0; n < kFlagCount; ++n)
+            s.flags.set(static_cast<std::size_t>(n), flags->get(n));
+    if (PanelRooms) s.rooms = PanelRooms->localPosition();
+    if (PanelItems) s.items = PanelItems->localPosition();
+    for (std::size_t k = 0; k < sequences_.size() && k < 32; ++k)
+        if (sequences_[k]->stepsPending()) s.sequences |= 1u << k;
+    s.sounds = runtime().classState<RoomSoundCount>().played;
+    if (const game::FadeManager* fader = game::FadeManager::Peek(runtime())) s.fading = fader->isFading;
+    return s;
+}
+
+void TapAnswer::before() {
+    before_ = now();
+    noted_ = true;
+}
+
+void TapAnswer::after(const std::string& line) {
+    if (!noted_) return;
+    noted_ = false;
+    const State after = now();
+    const bool heard = after.sounds != before_.sounds;
+    State same = after;
+    same.sounds = before_.sounds; // a sound alone changes nothing in the room
+    if (!(same == before_)) return;
+
+    // An item's own close-up acts with that item, so only a stage says the item is wrong.
+    const bool closeUp = PanelItems && static_cast<int>(PanelItems->localPosition().x) != itemsClosedX();
+    const bool holding = itemInHand(after.flags);
+    const RoomTexts& texts = roomTexts(runtime());
+    std::string key = "answer.nothing";
+    if (holding && !closeUp)
+        key = "answer.wrong";
+    else if (!line.empty())
+        key = "answer." + line;
+    say(texts.text(key));
+
+    game::AudioManager* player = game::AudioManager::Peek(runtime());
+    if (!heard && (!player || player->se))
+        runtime().audio().playOneShot(holding ? "use_nothing" : "tap_nothing", kSoftVolume);
+}
+
+void TapAnswer::say(const std::string& words) {
+    if (!text_ || words.empty()) return;
+    text_->text = words;
+    shownAt_ = runtime().time();
+    setOpacity(1);
+}
+
+void TapAnswer::onUpdate() {
+    if (shownAt_ < 0) return;
+    const double age = runtime().time() - shownAt_;
+    if (age < shownSeconds) return;
+    const double left = 1 - (age - shownSeconds) / std::max(fadeSeconds, 1e-3);
+    if (left > 0) {
+        setOpacity(static_cast<float>(left));
+        return;
+    }
+    setOpacity(0);
+    shownAt_ = -1;
+    if (text_) text_->text.clear();
+}
+
+void TapAnswer::setOpacity(float a) {
+    opacity_ = a;
+    if (picture_) {
+        picture_->color.a = a;
+        picture_->enabled = a > 0;
+    }
+    if (text_) text_->color.a = a;
+}
+
+const std::string& TapAnswer::caption() const {
+    static const std::string none;
+    return text_ ? text_->text : none;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void HotspotAnswer::Before() {
+    if (auto* answer = runtime().findActive<TapAnswer>()) answer->before();
+}
+
+void HotspotAnswer::After() {
+    if (auto* answer = runtime().findActive<TapAnswer>()) answer->after(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void SequenceHold::onStart() {
+    buttons_.clear();
+    for (engine::Object* o : Held)
+        if (o) collectButtons(*o, buttons_);
+    sequences_ = roomSequences(runtime());
+}
+
+void SequenceHold::onUpdate() {
+    bool running = false;
+    for (const RuleComponent* s : sequences_)
+        running = running || s->stepsPending();
+    if (running == holding_) return;
+    holding_ = running;
+    for (engine::Button* b : buttons_)
+        b->interactable = !running;
+}
+
+} // namespace room

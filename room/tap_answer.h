@@ -1,0 +1,102 @@
+#pragma once
+// What the room answers to a tap that changes nothing, and how it holds taps while a timed
+// sequence plays.
+//
+// Every hotspot's bindings run between HotspotAnswer.Before and HotspotAnswer.After. Before
+// notes the room's state (every flag, so also the item in hand; both strips' places; which
+// sequences run); After compares. A tap that changed none of it shows a caption over the view,
+// which fades by itself: the hotspot's own line (`line`, a key of answer.KEY in room1/texts.toml)
+// or the general one, "wrong" with an item in hand on a stage, else "nothing". Unless the tap
+// already played a numbered sound, a soft interface sound goes with it. None of it is traced:
+// the caption stays active and only its picture and words come and go.
+//
+// SequenceHold makes the room's buttons (those under its Held objects) take no taps while any
+// timed sequence has steps to run, so the view stays where the sequence puts it; buttons
+// elsewhere (the menu) keep working. The sequences themselves run as written.
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/types.h"
+
+namespace engine {
+class Button;
+class Image;
+class Object;
+class Text;
+} // namespace engine
+
+namespace room {
+
+class RuleComponent;
+
+// Every timed sequence of the loaded room (the rule components that schedule steps).
+std::vector<const RuleComponent*> roomSequences(engine::Runtime& rt);
+
+class TapAnswer : public engine::Component {
+  public:
+    engine::Object* PanelRooms = nullptr;
+    engine::Object* PanelItems = nullptr;
+    engine::Object* Words = nullptr; // the caption's text; the caption's picture is on this object
+    double shownSeconds = 1.8;       // fully shown, then
+    double fadeSeconds = 0.6;        // faded out
+
+    void onStart() override;
+    void onUpdate() override;
+
+    void before();
+    // `line`: the hotspot's own answer key, or "" for the general one.
+    void after(const std::string& line);
+
+    // The caption now: its words ("" when none shows) and how opaque it is (0 to 1).
+    const std::string& caption() const;
+    float opacity() const { return opacity_; }
+
+  private:
+    struct State {
+        std::bitset<256> flags;
+        engine::Vec3 rooms, items;
+        std::uint32_t sequences = 0; // one bit per sequence with steps to run
+        std::uint64_t sounds = 0;
+        bool fading = false; // a scene change has begun
+        friend bool operator==(const State&, const State&) = default;
+    };
+    State now();
+    void say(const std::string& words);
+    void setOpacity(float a);
+
+    engine::Image* picture_ = nullptr;
+    engine::Text* text_ = nullptr;
+    std::vector<const RuleComponent*> sequences_;
+    State before_;
+    bool noted_ = false;
+    double shownAt_ = -1;
+    float opacity_ = 0;
+};
+
+class HotspotAnswer : public engine::Component {
+  public:
+    std::string line; // answer key in room1/texts.toml, or "" for the general line
+
+    void Before();
+    void After();
+};
+
+class SequenceHold : public engine::Component {
+  public:
+    std::vector<engine::Object*> Held; // every button under these is held
+
+    void onStart() override;
+    void onUpdate() override;
+    bool holding() const { return holding_; }
+
+  private:
+    std::vector<engine::Button*> buttons_; // those that took taps when the room started
+    std::vector<const RuleComponent*> sequences_;
+    bool holding_ = false;
+};
+
+} // namespace room
