@@ -225,7 +225,9 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         t.addSequence<TimedSequence>(sequence.name);
 
     r.add<ItemName>("ItemName").field("text", &ItemName::text);
-    r.add<SelectedItemName>("SelectedItemName").field("ItemBar", &SelectedItemName::ItemBar);
+    r.add<SelectedItemName>("SelectedItemName")
+        .field("ItemBar", &SelectedItemName::ItemBar)
+        .field("Icon", &SelectedItemName::Icon);
 
     r.add<TapAnswer>("TapAnswer")
         .field("PanelRooms", &TapAnswer::PanelRooms)

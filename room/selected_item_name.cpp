@@ -4,6 +4,7 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "room/room_texts.h"
 
 namespace room {
 
@@ -22,6 +23,10 @@ void collect(const engine::Object& o, std::vector<const engine::Object*>& out) {
 
 void SelectedItemName::onStart() {
     label_ = object().get<engine::Text>();
+    icon_ = Icon ? Icon->get<engine::Image>() : nullptr;
+    if (icon_) icon_->enabled = false;
+    prefix_ = roomTexts(runtime()).text("bar.inHand");
+    shown_ = nullptr;
     forms_.clear();
     if (!ItemBar) return;
     for (const engine::Object* slot : ItemBar->children()) {
@@ -29,23 +34,29 @@ void SelectedItemName::onStart() {
         collect(*slot, inside);
         std::vector<Form> forms;
         for (const engine::Object* o : inside)
-            if (auto* name = o->get<ItemName>()) forms.push_back({o, &name->text});
+            if (auto* name = o->get<ItemName>()) forms.push_back({o, o->get<engine::Image>(), &name->text});
         if (!forms.empty()) forms_.push_back(std::move(forms));
     }
 }
 
 void SelectedItemName::onUpdate() {
     if (!label_) return;
-    const std::string* name = nullptr;
+    const Form* inHand = nullptr;
     for (std::size_t k = 0; k < forms_.size(); ++k) {
         if (!game::flag(runtime(), kFirstSelectionFlag + static_cast<int>(k))) continue;
         for (const Form& f : forms_[k])
-            if (f.icon->activeInHierarchy()) name = f.name;
+            if (f.icon->activeInHierarchy()) inHand = &f;
         break;
     }
-    if (name == shown_) return;
-    shown_ = name;
-    label_->text = name ? *name : std::string();
+    if (inHand == shown_) return;
+    shown_ = inHand;
+    label_->text = inHand ? prefix_ + *inHand->name : std::string();
+    if (!icon_) return;
+    icon_->enabled = inHand && inHand->picture;
+    if (inHand && inHand->picture) {
+        icon_->picture = inHand->picture->picture;
+        icon_->color = inHand->picture->color;
+    }
 }
 
 } // namespace room

@@ -443,7 +443,7 @@ namespace {
 
 // The room as a player finds it: story and how-to closed, the flags as given, `view` shown
 // (a stage setter STAGEnnn or an item view setter ITEMk_v of Moves).
-class Room1Answers : public Room1Scene {
+class Room1Aids : public Room1Scene {
   protected:
     void enter(const std::vector<int>& flags, const std::string& view) {
         rt.loadScene("room1");
@@ -472,7 +472,7 @@ class Room1Answers : public Room1Scene {
 // Over every hotspot of a few views, each in a state where some hotspots have no row (or only a
 // sound): a tap that changed nothing (the trace shows no line but sounds) shows a caption, and
 // a tap that changed something shows none and prints nothing of the caption's.
-TEST_F(Room1Answers, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
+TEST_F(Room1Aids, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
     struct Case {
         std::vector<int> flags;
         std::string view;
@@ -513,7 +513,7 @@ TEST_F(Room1Answers, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
 // The line: the hotspot's own, the general one with an item in hand on a stage (but not in the
 // item's own close-up), the general one where the hotspot has none, in the device's language;
 // the caption fades by itself.
-TEST_F(Room1Answers, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
+TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
     struct Case {
         const char* language;
         std::vector<int> flags;
@@ -546,6 +546,40 @@ TEST_F(Room1Answers, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) 
     EXPECT_EQ(answer().opacity(), 0.0f);
     EXPECT_EQ(answer().caption(), "");
     EXPECT_TRUE(object("TapCaption").activeSelf()); // it comes and goes without a trace line
+}
+
+// The bar's top line names the item in hand with its icon, in the device's language; it stays
+// through every view change until the item is deselected, and the flask taken up from the lamp's
+// close-up is the item in hand.
+TEST_F(Room1Aids, TheBarSaysWhatIsInHandWithItsIcon) {
+    enter({1, 78}, "STAGE001");
+    auto* line = &testsupport::componentOn<engine::Text>(rt, "ItemName");
+    auto* icon = &testsupport::componentOn<engine::Image>(rt, "InHandIcon");
+    EXPECT_EQ(line->text, "");
+    EXPECT_FALSE(icon->enabled);
+    rt.ui().tap(object("Slot1"));
+    frames(1);
+    EXPECT_EQ(line->text, "In hand: Brass key");
+    EXPECT_TRUE(icon->enabled);
+    EXPECT_EQ(icon->picture, object("Icon1_1").get<engine::Image>()->picture);
+    for (const char* turn : {"S001Right", "S010Right", "S011Right", "S012Right"}) {
+        rt.ui().tap(object(turn));
+        frames(1);
+        EXPECT_EQ(line->text, "In hand: Brass key") << turn;
+    }
+    rt.ui().tap(object("Slot1"));
+    frames(1);
+    EXPECT_EQ(line->text, "");
+    EXPECT_FALSE(icon->enabled);
+
+    rt.device().language = "Japanese";
+    enter({2, 81, 3, 82, 104, 23, 12}, "ITEM2_2");
+    line = &testsupport::componentOn<engine::Text>(rt, "ItemName");
+    icon = &testsupport::componentOn<engine::Image>(rt, "InHandIcon");
+    rt.ui().tap(object("ITEM2_2Flask"));
+    frames(2); // the slot's icon shows the flask again in the first, the bar follows
+    EXPECT_EQ(line->text, "手に持っている：Empty flask");
+    EXPECT_EQ(icon->picture, object("Item3").get<engine::Image>()->picture);
 }
 
 } // namespace
