@@ -12,12 +12,14 @@
 #include "engine/content.h"
 #include "engine/registry.h"
 #include "room/combination_lock.h"
+#include "room/flag_picture.h"
 #include "room/icon_show_del.h"
 #include "room/image_del.h"
 #include "room/item_icon.h"
 #include "room/item_waku.h"
 #include "room/move_about_items.h"
 #include "room/moves.h"
+#include "room/notebook.h"
 #include "room/room_model.h"
 #include "room/rules.h"
 #include "room/selected_item_name.h"
@@ -240,6 +242,28 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
     r.add<SequenceHold>("SequenceHold").field("Held", &SequenceHold::Held);
+    r.add<FlagPicture>("FlagPicture").field("flag", &FlagPicture::flag);
+    r.add<Notebook>("Notebook")
+        .field("PanelRooms", &Notebook::PanelRooms)
+        .field("PanelItems", &Notebook::PanelItems)
+        .field("Cells", &Notebook::Cells)
+        .field("CellPictures", &Notebook::CellPictures)
+        .field("CellLines", &Notebook::CellLines)
+        .field("Title", &Notebook::Title)
+        .field("Empty", &Notebook::Empty)
+        .field("PageLabel", &Notebook::PageLabel)
+        .field("Previous", &Notebook::Previous)
+        .field("Next", &Notebook::Next)
+        .field("Large", &Notebook::Large)
+        .field("LargePicture", &Notebook::LargePicture)
+        .field("LargeLine", &Notebook::LargeLine)
+        .field("LargeWords", &Notebook::LargeWords)
+        .op("Open", &Notebook::Open)
+        .op("Close", &Notebook::Close)
+        .op("PreviousPage", &Notebook::PreviousPage)
+        .op("NextPage", &Notebook::NextPage)
+        .op("Look", &Notebook::Look)
+        .op("LookAway", &Notebook::LookAway);
 
     t.checkEveryOwnerIsUsed();
     t.checkServices();

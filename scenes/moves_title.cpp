@@ -4,6 +4,7 @@
 #include "audio/audio_manager.h"
 #include "core/fade_manager.h"
 #include "core/flag_store.h"
+#include "core/notebook_pages.h"
 #include "core/save_data.h"
 #include "scenes/privacy_policy.h"
 #include "ui/connectivity.h"
@@ -27,6 +28,7 @@ void MovesTitle::startNewGame(const char* scene) {
     hideBothBanners(rt);
     fadeTo(rt, scene, 2);
     FlagManager::Get(rt).ResetFlags();
+    forgetNotebook(rt);
     playSE(rt, 2);
     destroySelf();
 }
@@ -51,6 +53,7 @@ void MovesTitle::LoadScene() {
 
 void MovesTitle::Load() {
     loadGameFlags(runtime());
+    loadNotebook(runtime());
 }
 
 void MovesTitle::PrivacyPolicyPUSH() {

@@ -832,6 +832,7 @@ class Model:
         self.kesi = {int(k): v for k, v in objects["kesi"].items()}
         self.sequences = objects["sequence"]
         self.locks = objects["lock"]
+        self.shown = objects.get("shown", {})
 
 
 def drawn(v):
@@ -929,7 +930,7 @@ def build_table(locks_file):
         row = dict(name=f"Stage{n:03d}", x=(n - 1) * model.step,
                    picture=f"room/stage{n:03d}.webp" if art else "",
                    color=[1, 1, 1] if art else FALLBACK_COLORS[st["place"]],
-                   hotspot=[], overlay=[], dial=[], left=[], right=[], back=[])
+                   hotspot=[], overlay=[], shown=[], dial=[], left=[], right=[], back=[])
         covered = any(o.get("covers") for o in overlays_of.get(n, []))
         if art:
             row["caption"] = st.get("read", "")
@@ -994,6 +995,12 @@ def build_table(locks_file):
             row["overlay"].append(dict(name=o["name"], position=list(centre), size=osize, box=box, picture=pic,
                                        color=color, active=o["active"], text=text, textArea=text_area,
                                        hotspot=hots))
+        for name, sh in sorted(model.shown.items()):
+            # Drawn only: a view not drawn yet says what it shows in its words.
+            group = views.overlays.get(name, {}).get("group") if art and sh["stage"] == n else None
+            area = art_area(v, (group,), where) if group else None
+            if area is not None:
+                row["shown"].append(dict(name=name, area=area, picture=f"room/{name}.webp", flag=sh["flag"]))
         if n in lock_of:
             name = lock_of[n]
             lk, pics = locks[name], model.locks[name]["pictures"]
@@ -1121,6 +1128,7 @@ def overlay_places(model):
     for comp, seq in model.sequences.items():
         for o in seq["objects"]:
             out[f"{comp}_{o['field']}" if len(seq_fields[o["field"]]) > 1 else o["field"]] = o["stage"]
+    out.update({name: s["stage"] for name, s in model.shown.items()})
     return out
 
 

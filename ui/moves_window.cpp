@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/flag_store.h"
+#include "core/notebook_pages.h"
 #include "core/save_data.h"
 #include "core/settings.h"
 #include "ui/connectivity.h"
@@ -97,6 +98,7 @@ void MovesWindow::HINTClose() {
 }
 
 void MovesWindow::Save() {
+    keepNotebook(runtime()); // committed with the flags
     saveGameFlags(runtime());
     playSE(runtime(), kSaveSound);
     engine::require(seikou, runtime(), "").setActive(true);

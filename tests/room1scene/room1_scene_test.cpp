@@ -19,6 +19,7 @@
 #include "backends/headless/driver.h"
 #include "backends/headless/simulated_ads.h"
 #include "core/game.h"
+#include "core/notebook_pages.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
@@ -580,6 +581,62 @@ TEST_F(Room1Aids, TheBarSaysWhatIsInHandWithItsIcon) {
     frames(2); // the slot's icon shows the flask again in the first, the bar follows
     EXPECT_EQ(line->text, "手に持っている：Empty flask");
     EXPECT_EQ(icon->picture, object("Item3").get<engine::Image>()->picture);
+}
+
+// A clue is noted the first time its view shows it, once: a stage's clue while nothing covers
+// it (the desk's drawing only once the curtains let light in), an item view's as its close-up
+// opens. Noting it shows and moves nothing.
+TEST_F(Room1Aids, AClueIsNotedOnceWhenItsViewFirstShowsIt) {
+    auto& found = game::notebookPages(rt).found;
+    found.clear();
+    enter({}, "STAGE021");
+    frames(2);
+    EXPECT_TRUE(object("Kesi6").activeSelf());
+    EXPECT_TRUE(found.empty());
+    setFlag(111); // daylight: ImageDel takes the shadow away
+    frames(2);
+    EXPECT_FALSE(object("Kesi6").activeSelf());
+    EXPECT_EQ(found, (std::vector<std::string>{"balloons"}));
+    call("Moves.ITEM4_2");
+    frames(1);
+    call("Moves.STAGE021");
+    frames(1);
+    call("Moves.STAGE001");
+    frames(1);
+    EXPECT_EQ(found, (std::vector<std::string>{"balloons", "gear"}));
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.rfind("move PanelRooms", 0) == 0 || line.rfind("move PanelItems", 0) == 0 ||
+                      line.rfind("hide Kesi", 0) == 0 || line.rfind("flag ", 0) == 0,
+                  true)
+            << line;
+}
+
+// A key that opens a lock leaves the room on the lock's stage; the key shows turned in the lock
+// in the frame of that very tap, with no object shown or hidden for it.
+TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
+    struct Case {
+        std::vector<int> flags;
+        const char *stage, *slot, *lock, *picture;
+    } cases[] = {
+        {{1, 78}, "STAGE053", "Slot1", "S053Lock", "DoorUnlocked"},
+        {{1, 79}, "STAGE070", "Slot1", "S070Lock", "WardrobeUnlocked"},
+        {{1, 80}, "STAGE084", "Slot1", "S084Lock", "HatchUnlocked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        enter(c.flags, c.stage);
+        auto* picture = object(c.picture).get<engine::Image>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->enabled);
+        rt.ui().tap(object(c.slot));
+        frames(1);
+        rt.ui().queueTap(object(c.lock).canvasCentre());
+        frames(1);
+        EXPECT_TRUE(picture->enabled);
+        EXPECT_EQ(answer().caption(), "");
+        for (const std::string& line : trace)
+            EXPECT_EQ(line.find(c.picture), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -85,6 +85,54 @@ TEST(Title, SaveAndContinueAcrossStarts) {
     }
 }
 
+// The notebook over one preference file with the real room: the clues seen go into the save
+// under keys of their own, Continue at the next start brings back the saved ones (not those
+// seen after the save), and a new game starts with an empty notebook.
+TEST(Title, TheNotebookSurvivesASaveAndContinueAndANewGameClearsIt) {
+    TempDir dir;
+    SessionOptions options{{}, dir.file("prefs.txt")};
+    const auto line = [](Session& s, int cell) {
+        const std::string name = "NoteCell" + std::to_string(cell);
+        return s.object(name).activeSelf() ? s.component<engine::Text>(name + "Line").text : std::string("-");
+    };
+    {
+        Session s(options);
+        s.run("scene title\ntap NewGameButton\nwait 2.1\ntap StoryCloseButton\ntap HowtoCloseButton\nwait 1\n"
+              "call Moves.STAGE044\nframes 1\ncall Moves.STAGE013\nframes 1\ncall Moves.STAGE013\nframes 1\n"
+              "tap MenuOpenButton\ntap MenuNotebookButton");
+        EXPECT_EQ(line(s, 1), "The brass plate on the machine");
+        EXPECT_EQ(line(s, 2), "Scratched into the windowsill");
+        EXPECT_EQ(line(s, 3), "-");
+        EXPECT_FALSE(s.object("NotebookEmpty").activeSelf());
+        s.run("tap NoteCell1");
+        EXPECT_TRUE(s.object("NoteLarge").activeSelf());
+        EXPECT_NE(s.component<engine::Text>("NoteLargeWords").text.find("Gear first"), std::string::npos);
+        s.run("tap NoteLarge\ntap NotebookClose\ntap MenuSaveButton\ntap MenuCloseButton\n"
+              "call Moves.STAGE101\nframes 1");
+        EXPECT_EQ(s.rt.prefs().get("note.plate"), 1);
+        EXPECT_EQ(s.rt.prefs().get("note.sill"), 2);
+        EXPECT_FALSE(s.rt.prefs().has("note.journal"));
+    }
+    {
+        Session s(options);
+        s.run("scene title\ntap ContinueButton\nwait 2.1\ntap MenuOpenButton\ntap MenuNotebookButton");
+        EXPECT_EQ(line(s, 1), "The brass plate on the machine");
+        EXPECT_EQ(line(s, 2), "Scratched into the windowsill");
+        EXPECT_EQ(line(s, 3), "-");
+        for (int n = 0; n < 256; ++n)
+            EXPECT_EQ(s.flag(n), n == 147 || n == 148) << n; // the notebook is no flag
+
+        s.run("tap NotebookClose\ntap MenuTitleButton\ntap TitleYesButton\nwait 4.2\ntap NewGameButton\n"
+              "wait 2.1\ntap StoryCloseButton\ntap HowtoCloseButton\ntap MenuOpenButton\ntap "
+              "MenuNotebookButton");
+        EXPECT_EQ(line(s, 1), "-");
+        EXPECT_TRUE(s.object("NotebookEmpty").activeSelf());
+        EXPECT_EQ(s.rt.prefs().get("note.plate"), 1); // until the next save
+        s.run("tap NotebookClose\ntap MenuSaveButton");
+        EXPECT_EQ(s.rt.prefs().get("note.plate"), 0);
+    }
+}
+
 TEST(Title, ContinueWithNothingSavedIsANewGame) {
     TempDir dir;
     writeRoomStandIn(dir);
