@@ -578,7 +578,7 @@ TEST_F(Room1Aids, TheBarSaysWhatIsInHandWithItsIcon) {
     line = &testsupport::componentOn<engine::Text>(rt, "ItemName");
     icon = &testsupport::componentOn<engine::Image>(rt, "InHandIcon");
     rt.ui().tap(object("ITEM2_2Flask"));
-    frames(2); // the slot's icon shows the flask again in the first, the bar follows
+    frames(1);
     EXPECT_EQ(line->text, "手に持っている：Empty flask");
     EXPECT_EQ(icon->picture, object("Item3").get<engine::Image>()->picture);
 }
