@@ -239,6 +239,7 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         .field("fadeSeconds", &TapAnswer::fadeSeconds);
     r.add<HotspotAnswer>("HotspotAnswer")
         .field("line", &HotspotAnswer::line)
+        .field("inHandToo", &HotspotAnswer::inHandToo)
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
     r.add<SequenceHold>("SequenceHold").field("Held", &SequenceHold::Held);

@@ -73,7 +73,7 @@ void TapAnswer::before() {
     noted_ = true;
 }
 
-void TapAnswer::after(const std::string& line) {
+void TapAnswer::after(const std::string& line, bool inHandToo) {
     if (!noted_) return;
     noted_ = false;
     const State after = now();
@@ -87,7 +87,7 @@ void TapAnswer::after(const std::string& line) {
     const bool holding = itemInHand(after.flags);
     const RoomTexts& texts = roomTexts(runtime());
     std::string key = "answer.nothing";
-    if (holding && !closeUp)
+    if (holding && !closeUp && !inHandToo)
         key = "answer.wrong";
     else if (!line.empty())
         key = "answer." + line;
@@ -140,7 +140,7 @@ void HotspotAnswer::Before() {
 }
 
 void HotspotAnswer::After() {
-    if (auto* answer = runtime().findActive<TapAnswer>()) answer->after(line);
+    if (auto* answer = runtime().findActive<TapAnswer>()) answer->after(line, inHandToo);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,8 +48,9 @@ class TapAnswer : public engine::Component {
     void onUpdate() override;
 
     void before();
-    // `line`: the hotspot's own answer key, or "" for the general one.
-    void after(const std::string& line);
+    // `line`: the hotspot's own answer key, or "" for the general one; `inHandToo`: the line
+    // holds whatever is in hand (the bar's own buttons), never "wrong".
+    void after(const std::string& line, bool inHandToo);
 
     // The caption now: its words ("" when none shows) and how opaque it is (0 to 1).
     const std::string& caption() const;
@@ -79,7 +80,8 @@ class TapAnswer : public engine::Component {
 
 class HotspotAnswer : public engine::Component {
   public:
-    std::string line; // answer key in room1/texts.toml, or "" for the general line
+    std::string line;       // answer key in room1/texts.toml, or "" for the general line
+    bool inHandToo = false; // the line also with an item in hand (no item is used on it)
 
     void Before();
     void After();

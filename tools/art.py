@@ -1067,7 +1067,7 @@ def build_table(locks_file):
                     for f in range(last - 1, 0, -1)]
         rows["slot"].append(dict(name=f"Slot{k}", k=k, column=(k - 1) % 5, line=(k - 1) // 5,
                                  area=[round(0.2352 + 0.15185 * ((k - 1) % 5), 5), round(0.1693 + 0.4233 * ((k - 1) // 5), 5), 0.13889, 0.3968],
-                                 do=[f"ItemWaku.ITEM{k:02d}waku"],
+                                 do=["HotspotAnswer.Before", f"ItemWaku.ITEM{k:02d}waku", "HotspotAnswer.After"],
                                  icon=[dict(name=f"Item{k}", picture=icon(last),
                                             color=[1, 1, 1] if icon(last) else forms[-1]["color"],
                                             text="" if icon(last) else forms[-1]["name"], form=forms[-1]["name"],

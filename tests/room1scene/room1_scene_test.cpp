@@ -512,8 +512,8 @@ TEST_F(Room1Aids, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
 }
 
 // The line: the hotspot's own, the general one with an item in hand on a stage (but not in the
-// item's own close-up), the general one where the hotspot has none, in the device's language;
-// the caption fades by itself.
+// item's own close-up, nor on the bar's own buttons), the general one where the hotspot has
+// none, in the device's language; the caption fades by itself.
 TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
     struct Case {
         const char* language;
@@ -530,6 +530,9 @@ TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
         {"Korean", {1, 78, 11}, "STAGE084", "S084Lock", "여기에는 맞지 않는다."},
         {"ChineseTraditional", {}, "STAGE030", "S030Handle", "從這一側打不開。"},
         {"German", {}, "STAGE084", "S084Lock", "It's locked."},
+        {"English", {}, "STAGE001", "Slot5", "Nothing there yet."},
+        {"English", {1, 78, 11}, "STAGE001", "Slot5", "Nothing there yet."},
+        {"English", {}, "STAGE001", "ExamineButton", "Choose an item to look at first."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.hotspot);
