@@ -160,7 +160,7 @@ void Renderer::drawObject(engine::Object& o) {
             drawDropdown(*d, r);
         } else if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
             if (rt_.outlineButtons() && !b->label.empty() && b->interactable && visible(r, 0))
-                outlines_.push_back({r, &b->label});
+                outlines_.push_back({r, &b->label, &b->outline});
         }
     }
 }
@@ -321,8 +321,13 @@ const std::string& Renderer::fitted(std::string_view s, int fontSize, float widt
 // Every labelled button of this frame, outlined, with its label on a dark tag at its top.
 void Renderer::drawOutlines() {
     for (const Outline& o : outlines_) {
-        frame(o.rect, 4, {0, 0, 0, 0.6f});
-        frame({o.rect.x + 2, o.rect.y + 2, o.rect.w - 4, o.rect.h - 4}, 3, kOutline);
+        if (o.shape->size() >= 6) { // the drawn thing's outline
+            polygon(o.rect, *o.shape, 6, {0, 0, 0, 0.6f});
+            polygon(o.rect, *o.shape, 3, kOutline);
+        } else {
+            frame(o.rect, 4, {0, 0, 0, 0.6f});
+            frame({o.rect.x + 2, o.rect.y + 2, o.rect.w - 4, o.rect.h - 4}, 3, kOutline);
+        }
         engine::Rect tag{o.rect.x + 4, o.rect.y + 4, std::max(120.f, o.rect.w - 8), 40};
         fill(tag, {0.05f, 0.04f, 0.03f, 0.78f});
         text(*o.label, 28, kOutline, {tag.x + 8, tag.y, tag.w - 16, tag.h}, Align::Left, VAlign::Middle,
@@ -404,6 +409,33 @@ void Renderer::frame(const engine::Rect& r, float t, engine::Color c) {
     fill({r.x, r.y + r.h - t, r.w, t}, c);
     fill({r.x, r.y + t, t, r.h - 2 * t}, c);
     fill({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer::polygon(const engine::Rect& r, const std::vector<double>& points, float t, engine::Color c) {
+    const SDL_Color col{
+        static_cast<Uint8>(std::lround(c.r * 255)), static_cast<Uint8>(std::lround(c.g * 255)),
+        static_cast<Uint8>(std::lround(c.b * 255)), static_cast<Uint8>(std::lround(c.a * 255))};
+    const float half = t * box_.scale() / 2;
+    auto at = [&](std::size_t i) {
+        return box_.toWindow(engine::Vec2{r.x + static_cast<float>(points[2 * i]) * r.w,
+                                          r.y + static_cast<float>(points[2 * i + 1]) * r.h});
+    };
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    const std::size_t n = points.size() / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const engine::Vec2 a = at(i), b = at((i + 1) % n);
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len <= 0) continue;
+        // The edge as a band: its ends pushed out by half the width, so the corners close.
+        const float ux = (b.x - a.x) / len * half, uy = (b.y - a.y) / len * half;
+        const SDL_FPoint p[4] = {{a.x - ux - uy, a.y - uy + ux},
+                                 {b.x + ux - uy, b.y + uy + ux},
+                                 {b.x + ux + uy, b.y + uy - ux},
+                                 {a.x - ux + uy, a.y - uy - ux}};
+        const SDL_Vertex v[6] = {{p[0], col, {}}, {p[1], col, {}}, {p[2], col, {}},
+                                 {p[0], col, {}}, {p[2], col, {}}, {p[3], col, {}}};
+        SDL_RenderGeometry(r_, nullptr, v, 6, nullptr, 0);
+    }
 }
 
 void Renderer::text(std::string_view s, int fontSize, engine::Color c, const engine::Rect& r, Align align,

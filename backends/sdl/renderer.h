@@ -117,6 +117,9 @@ class Renderer {
     // Canvas-space drawing.
     void fill(const engine::Rect& canvasRect, engine::Color c, float degrees = 0);
     void frame(const engine::Rect& canvasRect, float thickness, engine::Color c);
+    // The closed polygon of points (x, y pairs in fractions of canvasRect), its edges as bands.
+    void polygon(const engine::Rect& canvasRect, const std::vector<double>& points, float thickness,
+                 engine::Color c);
     void blit(SDL_Texture* t, const engine::Rect& canvasRect, engine::Color tint, float degrees = 0);
     void text(std::string_view s, int fontSize, engine::Color c, const engine::Rect& canvasRect, Align align,
               VAlign valign = VAlign::Middle, bool wrap = true);
@@ -149,6 +152,7 @@ class Renderer {
     struct Outline {
         engine::Rect rect;
         const std::string* label;
+        const std::vector<double>* shape; // the button's outline, in fractions of rect
     };
     std::vector<Outline> outlines_; // this frame's labelled buttons, when they are outlined
     struct Ripple {
