@@ -14,7 +14,7 @@ void FlagPicture::onStart() {
 void FlagPicture::onUpdate() {
     const game::FlagManager* flags = game::FlagManager::Peek(runtime());
     if (!image_ || !flags) return;
-    image_->enabled = flags->get(flag);
+    image_->enabled = flags->get(flag) != clear;
 }
 
 } // namespace room

@@ -243,7 +243,7 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
     r.add<SequenceHold>("SequenceHold").field("Held", &SequenceHold::Held);
-    r.add<FlagPicture>("FlagPicture").field("flag", &FlagPicture::flag);
+    r.add<FlagPicture>("FlagPicture").field("flag", &FlagPicture::flag).field("clear", &FlagPicture::clear);
     r.add<Notebook>("Notebook")
         .field("PanelRooms", &Notebook::PanelRooms)
         .field("PanelItems", &Notebook::PanelItems)

@@ -1000,7 +1000,8 @@ def build_table(locks_file):
             group = views.overlays.get(name, {}).get("group") if art and sh["stage"] == n else None
             area = art_area(v, (group,), where) if group else None
             if area is not None:
-                row["shown"].append(dict(name=name, area=area, picture=f"room/{name}.webp", flag=sh["flag"]))
+                row["shown"].append(dict(name=name, area=area, picture=f"room/{name}.webp", flag=sh["flag"],
+                                         clear=sh.get("clear", False)))
         if n in lock_of:
             name = lock_of[n]
             lk, pics = locks[name], model.locks[name]["pictures"]

@@ -642,4 +642,31 @@ TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
     }
 }
 
+// A thing seen in the wider views until it is taken: its pictures there go with the tap that
+// takes it, with no object shown or hidden for them.
+TEST_F(Room1Aids, ATakenThingLeavesTheWiderViewsThatShowedIt) {
+    struct Case {
+        std::vector<int> flags;
+        const char *stage, *take;
+        std::vector<const char*> pictures;
+    } cases[] = {
+        {{}, "STAGE016", "S016Lamp", {"LampOnWall", "LampByDoor", "LampByWardrobe", "LampByWardrobeOpen"}},
+        {{110}, "STAGE036", "S036Flashlight", {"FlashlightInCabinet", "FlashlightInCabinetOpening"}},
+        {{}, "STAGE072", "S072MusicBox", {"MusicBoxOnPedestal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.take);
+        enter(c.flags, c.stage);
+        for (const char* name : c.pictures)
+            EXPECT_TRUE(object(name).get<engine::Image>()->enabled) << name;
+        rt.ui().tap(object(c.take));
+        frames(1);
+        for (const char* name : c.pictures) {
+            EXPECT_FALSE(object(name).get<engine::Image>()->enabled) << name;
+            for (const std::string& line : trace)
+                EXPECT_EQ(line.find(name), std::string::npos) << line;
+        }
+    }
+}
+
 } // namespace
