@@ -101,7 +101,7 @@ int runHeadless(engine::Runtime& rt, backends::SimulatedAdNetwork& ads, const Op
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o) || (o.headless && o.script.empty())) {
         std::cerr << kUsage;
@@ -167,4 +167,18 @@ int main(int argc, char** argv) {
     std::cerr << "escape-room: built without the desktop window; use --headless --script FILE\n";
     return 2;
 #endif
+}
+
+// Whatever escapes a run ends it with a message, and the trace printed so far is kept.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const engine::HandlerAbort&) {
+        std::cout.flush();
+        std::cerr << "escape-room: a handler needed something the scene does not have (see the log)\n";
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "escape-room: " << e.what() << "\n";
+    }
+    return 2;
 }

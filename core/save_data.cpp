@@ -15,12 +15,15 @@ std::string key(const char* prefix, int n) {
 }
 
 // The store is looked up afresh on every step, so a store that vanishes ends the loop there.
-template <class Store> void save(engine::Runtime& rt, const char* prefix) {
+template <class Store> bool save(engine::Runtime& rt, const char* prefix) {
     for (int i = 0; i < Store::Get(rt).length(); ++i)
         rt.prefs().set(key(prefix, i), Store::Get(rt).get(i) ? 1 : 0);
     // Committed only after every key is in place: a kill at any moment leaves the previous
     // save or this one, never a mix.
-    if (!rt.prefs().commit()) rt.log("could not write the preference file");
+    if (rt.prefs().commit()) return true;
+    rt.log("could not write the preference file");
+    rt.log(rt.prefs().lastError());
+    return false;
 }
 
 template <class Store> void load(engine::Runtime& rt, const char* prefix) {
@@ -37,14 +40,14 @@ std::string consentKey(int n) {
     return key("gd", n);
 }
 
-void saveGameFlags(engine::Runtime& rt) {
-    save<FlagManager>(rt, "flag");
+bool saveGameFlags(engine::Runtime& rt) {
+    return save<FlagManager>(rt, "flag");
 }
 void loadGameFlags(engine::Runtime& rt) {
     load<FlagManager>(rt, "flag");
 }
-void saveConsent(engine::Runtime& rt) {
-    save<GdManager>(rt, "gd");
+bool saveConsent(engine::Runtime& rt) {
+    return save<GdManager>(rt, "gd");
 }
 void loadConsent(engine::Runtime& rt) {
     load<GdManager>(rt, "gd");

@@ -13,11 +13,12 @@ namespace game {
 std::string flagKey(int n);    // "flag007"
 std::string consentKey(int n); // "gd001"
 
-// Writes all 256 game flags, then commits them to the file as one durable step.
-void saveGameFlags(engine::Runtime& rt);
+// Writes all 256 game flags, then commits them to the file as one durable step. False when the
+// commit failed, which is logged with its reason.
+bool saveGameFlags(engine::Runtime& rt);
 // Overwrites every game flag from the store.
 void loadGameFlags(engine::Runtime& rt);
-void saveConsent(engine::Runtime& rt);
+bool saveConsent(engine::Runtime& rt);
 void loadConsent(engine::Runtime& rt);
 
 } // namespace game

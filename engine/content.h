@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// Whether a name stays inside the content folders: relative, in segments of letters, digits,
+// '_', '-' and '.', separated by '/', none of them empty, "." or "..". Scene names, included
+// files and data files are such names, so that no file names a file elsewhere on disk.
+bool isContentName(std::string_view name);
+
 class ContentFolders {
   public:
     ContentFolders() = default;

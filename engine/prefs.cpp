@@ -62,10 +62,20 @@ std::optional<std::string> PreferenceStore::attach(std::unique_ptr<PrefsFile> fi
     file_ = std::move(file);
     values_.clear();
     savingOff_ = false;
+    offReason_.clear();
     std::optional<std::string> text;
     std::string why;
+    auto leaveAlone = [&](const std::string& message) {
+        offReason_ = "saving is off: " + message;
+        file_.reset();
+        savingOff_ = true;
+        return message + "; saving is off for this run";
+    };
     try {
         text = file_->read();
+    } catch (const PrefsFile::Refused& e) {
+        return leaveAlone("preferences " + file_->describe() + " cannot be read (" + e.what() +
+                          "); left as it is");
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -83,19 +93,20 @@ std::optional<std::string> PreferenceStore::attach(std::unique_ptr<PrefsFile> fi
         aside = file_->moveAside();
     } catch (const std::exception& e) {
         // Could not move it: keep it untouched and write nothing over it this run.
-        std::string msg = "preferences " + file_->describe() + " unreadable (" + why +
-                          ") and could not be moved aside (" + e.what() + "); saving is off for this run";
-        file_.reset();
-        savingOff_ = true;
-        return msg;
+        return leaveAlone("preferences " + file_->describe() + " unreadable (" + why +
+                          ") and could not be moved aside (" + e.what() + ")");
     }
     return "preferences " + file_->describe() + " unreadable (" + why + "); kept as " + aside +
            "; starting with nothing saved";
 }
 
 bool PreferenceStore::commit() {
-    if (!file_) return !savingOff_;
-    return file_->replace(serialize(values_));
+    if (file_)
+        lastError_ = file_->replace(serialize(values_)).error;
+    else
+        lastError_ = savingOff_ ? offReason_ : std::string();
+    if (trace_) trace_->line(lastError_.empty() ? "save" : "save failed");
+    return lastError_.empty();
 }
 
 } // namespace engine

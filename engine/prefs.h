@@ -5,19 +5,35 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+
+#include "engine/trace.h"
 
 namespace engine {
 
 // Byte storage behind the store, provided by a backend.
 class PrefsFile {
   public:
+    // A file the store must leave where it is and never write over: one it may not read, or
+    // that is not a preference file at all (a folder, a device, something far too large).
+    class Refused : public std::runtime_error {
+      public:
+        using std::runtime_error::runtime_error;
+    };
+    // The outcome of a write: an empty error is success.
+    struct Written {
+        std::string error;
+        bool ok() const { return error.empty(); }
+    };
+
     virtual ~PrefsFile() = default;
     virtual std::string describe() const = 0;
-    // nullopt when the file does not exist; throws std::runtime_error when it cannot be read.
+    // nullopt when the file does not exist; throws Refused (see above), or another
+    // std::exception when the file is there but cannot be read.
     virtual std::optional<std::string> read() = 0;
     // All or nothing: afterwards the file holds the old contents or the new ones whole.
-    virtual bool replace(const std::string& contents) = 0;
+    virtual Written replace(const std::string& contents) = 0;
     // Keeps an unreadable file under another name and returns that name.
     virtual std::string moveAside() = 0;
 };
@@ -38,9 +54,12 @@ class PreferenceStore {
     // starts empty. Returns the one error line to log, if any.
     std::optional<std::string> attach(std::unique_ptr<PrefsFile> file);
     // Writes every value through the file; without a file the store lives in memory only.
-    // False when the write failed, or when saving is off because an unreadable file could not
-    // be moved aside.
+    // False when the write failed, or when saving is off because the file had to be left alone;
+    // lastError() then says why. Traces "save" or "save failed".
     bool commit();
+    const std::string& lastError() const { return lastError_; }
+    // Where commit() traces; the runtime hands over its own.
+    void setTrace(Trace* trace) { trace_ = trace; }
 
     static std::string serialize(const std::map<std::string, int>& values);
     // nullopt and the 1-based line of the first bad line when the text is malformed.
@@ -50,6 +69,9 @@ class PreferenceStore {
     std::map<std::string, int> values_;
     std::unique_ptr<PrefsFile> file_;
     bool savingOff_ = false;
+    std::string offReason_; // why saving is off
+    std::string lastError_;
+    Trace* trace_ = nullptr;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/runtime.h"
 
+#include "engine/content.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,7 @@ Runtime::Runtime(const Registry& registry, RuntimeConfig config)
       audio_(std::make_unique<AudioOut>()), ads_(std::make_unique<NoAdNetwork>()),
       frameTime_(config_.frameTime) {
     device_.logger = [this](const std::string& m) { log(m); };
+    prefs_.setTrace(&trace_);
 }
 
 Runtime::~Runtime() {
@@ -78,6 +81,9 @@ std::string Runtime::scenePath(const std::string& name) const {
 }
 
 void Runtime::loadScene(const std::string& name) {
+    if (!isContentName(name))
+        throw SceneError(name, 0,
+                         "'" + name + "' is not a scene name (a name in the content folders, such as room1)");
     std::string path = scenePath(name);
     if (path.empty()) throw SceneError(name + ".toml", 0, "no scene named '" + name + "'");
     instantiate(name, path);

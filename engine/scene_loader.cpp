@@ -2,15 +2,20 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <toml++/toml.h>
 
+#include "engine/content.h"
 #include "engine/runtime.h"
+#include "engine/toml_guard.h"
 
 namespace engine {
 
@@ -23,6 +28,34 @@ thread_local int madeFromLine = 0;
 int lineOf(const toml::node& n) {
     int line = static_cast<int>(n.source().begin.line);
     return line ? line : madeFromLine;
+}
+
+// A TOML document, or the line and message of what is wrong with it. Bytes toml++ cannot take
+// safely are refused first (engine/toml_guard.h).
+struct Parsed {
+    std::optional<toml::table> doc;
+    int line = 0;
+    std::string message;
+};
+
+Parsed parseToml(const std::string& text, const std::string& file) {
+    if (auto stray = strayTomlByte(text)) return {std::nullopt, stray->line, stray->message};
+    try {
+        return {toml::parse(text, file), 0, {}};
+    } catch (const toml::parse_error& e) {
+        return {std::nullopt, static_cast<int>(e.source().begin.line), std::string(e.description())};
+    }
+}
+
+// The document in a file, or a SceneError naming the file.
+toml::table parseTomlFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(path, 0, "cannot open scene file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Parsed p = parseToml(ss.str(), path);
+    if (!p.doc) throw SceneError(path, p.line, p.message);
+    return std::move(*p.doc);
 }
 
 struct PendingField {
@@ -53,9 +86,15 @@ struct Builder {
         fail(lineOf(n), std::string(what) + " must be a text");
     }
 
+    // Finite, and within a float's range: positions, sizes and fields are floats at run time,
+    // where nan or inf would spread through every layout and draw.
     double number(const toml::node& n, std::string_view what) {
-        if (auto v = n.value<double>(); v && (n.is_integer() || n.is_floating_point())) return *v;
-        fail(lineOf(n), std::string(what) + " must be a number");
+        auto v = n.value<double>();
+        if (!v || !(n.is_integer() || n.is_floating_point()))
+            fail(lineOf(n), std::string(what) + " must be a number");
+        if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max())
+            fail(lineOf(n), std::string(what) + " must be a finite number");
+        return *v;
     }
 
     std::vector<double> numbers(const toml::node& n, std::string_view what, std::size_t minCount,
@@ -195,13 +234,14 @@ class Expander {
 
     const toml::table& dataFile(const std::string& name, int line) {
         if (auto it = data_.find(name); it != data_.end()) return it->second;
+        if (!isContentName(name))
+            b_.fail(line, "'" + name + "' is not a data file name in the content folders");
         std::string path = b_.rt.assetPath(name);
         if (path.empty()) b_.fail(line, "no data file '" + name + "'");
         try {
-            return data_.emplace(name, toml::parse_file(path)).first->second;
-        } catch (const toml::parse_error& e) {
-            b_.fail(line,
-                    name + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
+            return data_.emplace(name, parseTomlFile(path)).first->second;
+        } catch (const SceneError& e) {
+            b_.fail(line, name + ":" + std::string(e.what()).substr(path.size() + 1));
         }
     }
 
@@ -212,8 +252,12 @@ class Expander {
             if (key.str() != "use" && key.str() != "each" && key.str() != "with")
                 b_.fail(lineOf(value), "unknown key '" + std::string(key.str()) + "' of a template entry");
         std::string name = b_.text(*entry.get("use"), "use");
-        const toml::array* objects = templates_ ? templates_->get_as<toml::array>(name) : nullptr;
-        if (!objects) b_.fail(line, "unknown template '" + name + "'");
+        const toml::node* found = templates_ ? templates_->get(name) : nullptr;
+        if (!found) b_.fail(line, "unknown template '" + name + "'");
+        const toml::array* objects = found->as_array();
+        if (!objects)
+            b_.fail(lineOf(*found),
+                    "template '" + name + "' must be a list of tables ([[template." + name + "]])");
 
         std::vector<const toml::table*> rows;
         if (auto* each = entry.get("each")) {
@@ -354,12 +398,9 @@ SceneLoader::Staged SceneLoader::load(const std::string& path) {
 
 SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::string& fileName) {
     Builder b{rt_, fileName, {}};
-    toml::table doc;
-    try {
-        doc = toml::parse(textIn, fileName);
-    } catch (const toml::parse_error& e) {
-        throw SceneError(fileName, static_cast<int>(e.source().begin.line), std::string(e.description()));
-    }
+    Parsed parsed = parseToml(textIn, fileName);
+    if (!parsed.doc) throw SceneError(fileName, parsed.line, parsed.message);
+    toml::table doc = std::move(*parsed.doc);
     Staged staged;
     // This file's objects, then those of each file it includes (found like pictures), in order.
     std::vector<Expander::Made> made;
@@ -381,13 +422,11 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
     take(doc, includedNames.emplace_back(fileName), true);
     if (auto* inc = doc.get("include"))
         for (auto& [name, line] : b.texts(*inc, "include")) {
+            if (!isContentName(name))
+                b.fail(line, "'" + name + "' is not a scene file name in the content folders");
             std::string path = rt_.assetPath(name);
             if (path.empty()) b.fail(line, "no scene file '" + name + "' to include");
-            try {
-                includedDocs.push_back(toml::parse_file(path));
-            } catch (const toml::parse_error& e) {
-                throw SceneError(path, static_cast<int>(e.source().begin.line), std::string(e.description()));
-            }
+            includedDocs.push_back(parseTomlFile(path));
             const std::string& included = includedNames.emplace_back(path);
             const std::string saved = b.file;
             b.file = included;
@@ -426,6 +465,11 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
         const std::string* file;
     };
     std::map<Object*, Area> areas;
+    struct ParentLine {
+        int line;
+        const std::string* file;
+    };
+    std::map<Object*, ParentLine> parentLines;
     for (auto& [t, o, madeLine, madeFile] : entries) {
         madeFromLine = madeLine;
         b.file = *madeFile;
@@ -436,10 +480,9 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
             if (k == "parent") {
                 Object* p = b.objectNamed(b.text(value, "parent"), line);
                 if (p->persistent()) b.fail(line, "parent '" + p->name() + "' belongs to another scene");
-                for (Object* a = p; a; a = a->parent_)
-                    if (a == o) b.fail(line, "object '" + o->name() + "' would be its own ancestor");
                 o->parent_ = p;
                 p->children_.push_back(o);
+                parentLines[o] = {line, madeFile};
             } else if (k == "active") {
                 auto* v = value.as_boolean();
                 if (!v) b.fail(line, "active must be true or false");
@@ -482,14 +525,42 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
             }
         }
     }
+    // Parent loops, in one pass over each chain: a walk that meets an object of its own walk
+    // has found a loop, and one that meets an object already cleared stops there. The loop is
+    // reported at the member whose parent line comes last, where the loop closes.
+    {
+        enum class Mark : std::uint8_t { None, Walking, Clear };
+        std::map<Object*, Mark> marks;
+        std::map<Object*, std::size_t> order;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            order[entries[i].object] = i;
+        std::vector<Object*> walk;
+        for (auto& entry : entries) {
+            Object* o = entry.object;
+            for (; o && marks[o] == Mark::None; o = o->parent()) {
+                walk.push_back(o);
+                marks[o] = Mark::Walking;
+            }
+            if (o && marks[o] == Mark::Walking) {
+                Object* closing = o;
+                for (Object* m = o->parent(); m != o; m = m->parent())
+                    if (order[m] > order[closing]) closing = m;
+                const ParentLine& at = parentLines.at(closing);
+                b.file = *at.file;
+                b.fail(at.line, "object '" + closing->name() + "' would be its own ancestor");
+            }
+            for (Object* w : walk)
+                marks[w] = Mark::Clear;
+            walk.clear();
+        }
+    }
     // Relative layout: an area is [x, y, width, height] in fractions of the parent's rectangle,
     // from its top left corner; it sets the object's size and its position (z stays).
+    // Parents first, without recursion: a chain of areas may be as long as the file.
     std::map<Object*, bool> placed;
-    std::function<void(Object*)> place = [&](Object* o) {
-        if (placed[o]) return;
+    auto placeOne = [&](Object* o) {
         placed[o] = true;
         Object* p = o->parent_;
-        if (p && areas.count(p)) place(p);
         const auto& [a, line, file] = areas[o];
         b.file = *file;
         if (!p || p->size_.x <= 0 || p->size_.y <= 0)
@@ -499,6 +570,13 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
         o->size_ = {px(a[2] * p->size_.x), px(a[3] * p->size_.y)};
         o->position_ = {px((a[0] + a[2] / 2 - 0.5) * p->size_.x), px((a[1] + a[3] / 2 - 0.5) * p->size_.y),
                         o->position_.z};
+    };
+    std::vector<Object*> chain;
+    auto place = [&](Object* start) {
+        for (Object* o = start; o && areas.count(o) && !placed[o]; o = o->parent_)
+            chain.push_back(o);
+        for (; !chain.empty(); chain.pop_back())
+            placeOne(chain.back());
     };
     for (auto& entry : areas)
         place(entry.first);

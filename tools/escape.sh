@@ -2,8 +2,9 @@
 # One entry point for players and developers:
 #   tools/escape.sh play   install what is missing, build, start the game
 #   tools/escape.sh test   install what is missing, build (plain and sanitized, warnings as errors),
-#                          run every test (window tests on a virtual display, the browser version
-#                          in headless Chromium), end with one line "N passed, N failed" for all
+#                          run every test (window tests on a virtual display, the fuzzers briefly,
+#                          the browser version in headless Chromium), end with one line
+#                          "N passed, N failed" for all
 #   tools/escape.sh web    install what is missing, build the browser version into build-web/, serve it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin webp iso-codes fonts-noto-cjk python3
   libfluidsynth-dev fluid-soundfont-gm vorbis-tools ffmpeg
-  xvfb xauth clang-format-14
+  xvfb xauth clang-format-14 clang libclang-rt-dev
 )
 
 as_root() {
@@ -148,6 +149,17 @@ case "${1:-}" in
       xvfb-run -a ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${exclude[@]}" --output-junit "$result" ||
         status=1
     done
+    # The fuzzers (tests/fuzz), a short fixed run each, in a clang tree of their own.
+    if command -v clang++ >/dev/null; then
+      CXX=clang++ configure build-fuzz -DESCAPE_FUZZ=ON -DESCAPE_SDL=OFF -DESCAPE_BENCH=OFF
+      cmake --build build-fuzz -j "$jobs" --target fuzzers
+      result="$root/build-fuzz/fuzz-results.xml"
+      rm -f "$result"
+      results+=("$result")
+      ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" --output-junit "$result" || status=1
+    else
+      echo "SKIPPED the fuzzers: clang++ is not installed"
+    fi
     # The browser version in headless Chromium: skipped only when its tools cannot be installed.
     if install_web_packages && command -v emcmake >/dev/null && command -v chromium >/dev/null; then
       build_web # a build that fails ends the command here, as the native builds do

@@ -34,6 +34,7 @@ void MovesWindow::slide(engine::Object* window, float x, float seconds) {
 
 void MovesWindow::hideNotice() {
     engine::require(seikou, runtime(), "").setActive(false);
+    if (saveFailed) saveFailed->setActive(false);
 }
 
 void MovesWindow::onStart() {
@@ -97,10 +98,16 @@ void MovesWindow::HINTClose() {
     slide(HINTwindow, kHintClosedX, kSlideSeconds);
 }
 
+// Only a save that reached the file is called saved; a failed one says so instead.
 void MovesWindow::Save() {
     keepNotebook(runtime()); // committed with the flags
-    saveGameFlags(runtime());
+    if (!saveGameFlags(runtime())) {
+        engine::require(seikou, runtime(), "").setActive(false);
+        engine::require(saveFailed, runtime(), "").setActive(true);
+        return;
+    }
     playSE(runtime(), kSaveSound);
+    if (saveFailed) saveFailed->setActive(false);
     engine::require(seikou, runtime(), "").setActive(true);
 }
 

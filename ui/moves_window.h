@@ -14,7 +14,8 @@ namespace game {
 class MovesWindow : public engine::Component {
   public:
     engine::Object* storywindow = nullptr;
-    engine::Object* seikou = nullptr; // the save notice
+    engine::Object* seikou = nullptr;     // the save notice
+    engine::Object* saveFailed = nullptr; // shown instead when the save could not be written
     engine::Object* Howto = nullptr;
     engine::Object* Menuwindow = nullptr;
     engine::Object* NetworkWindow = nullptr;

@@ -14,6 +14,7 @@ void registerUi(engine::Registry& r) {
     r.add<MovesWindow>("MovesWindow")
         .field("storywindow", &MovesWindow::storywindow)
         .field("seikou", &MovesWindow::seikou)
+        .field("saveFailed", &MovesWindow::saveFailed)
         .field("Howto", &MovesWindow::Howto)
         .field("Menuwindow", &MovesWindow::Menuwindow)
         .field("NetworkWindow", &MovesWindow::NetworkWindow)

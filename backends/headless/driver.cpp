@@ -171,12 +171,24 @@ void selectCommand(Context& c) {
     c.rt.ui().choose(*d, i); // as a player choosing in the dropdown's list
 }
 
+// A script may run at most a day of game time in one `wait` or `frames`: more is a typo, and
+// would hold the run for hours.
+constexpr double kDaySeconds = 86400;
+
 void framesCommand(Context& c) {
-    runFrames(c.rt, whole(c.w[1]), c.afterFrame);
+    int n = whole(c.w[1]);
+    const long limit = std::lround(kDaySeconds / c.rt.deltaTime());
+    if (n > limit)
+        throw BadLine{"frames " + c.w[1] + " is more than a day of game time (at most " +
+                      std::to_string(limit) + ")"};
+    runFrames(c.rt, n, c.afterFrame);
 }
 
 void waitCommand(Context& c) {
-    double until = c.rt.time() + number(c.w[1]);
+    double seconds = number(c.w[1]);
+    if (seconds > kDaySeconds)
+        throw BadLine{"wait " + c.w[1] + " is more than a day of game time (at most 86400 seconds)"};
+    double until = c.rt.time() + seconds;
     while (c.rt.time() < until - 1e-7 && !c.rt.device().quitRequested())
         step(c.rt, c.afterFrame);
 }
@@ -259,17 +271,88 @@ constexpr Command kCommands[] = {
     {"screenshot", "screenshot FILE", 1, 1, screenshotCommand},
 };
 
-void command(engine::Runtime& rt, const std::string& line, std::ostream& out,
-             const ScriptServices& services) {
-    auto w = words(line);
-    const Command* found = nullptr;
+// Longer lines are refused before they are read whole: a script is typed, never generated
+// that wide.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+// One line of a script, checked but not run: its command and words (verb first).
+struct ParsedLine {
+    const Command* command = nullptr; // nullptr for a blank or comment line
+    std::vector<std::string> words;
+    std::string text; // without its comment and line end
+};
+
+// Reads the script's lines, at most kMaxLineBytes each; the line number counts from 1.
+class LineReader {
+  public:
+    explicit LineReader(std::istream& in) : in_(in) {}
+    // False at the end of the script; throws BadLine for an overlong line.
+    bool next(std::string& line) {
+        line.clear();
+        std::streambuf* buf = in_.rdbuf();
+        if (!buf) return false;
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) return false;
+        ++number_;
+        for (; c != std::char_traits<char>::eof() && c != '\n'; c = buf->sbumpc()) {
+            if (line.size() == kMaxLineBytes)
+                throw BadLine{"line longer than " + std::to_string(kMaxLineBytes) + " bytes"};
+            line += static_cast<char>(c);
+        }
+        return true;
+    }
+    int number() const { return number_; }
+
+  private:
+    std::istream& in_;
+    int number_ = 0;
+};
+
+// Checks the line's bytes, verb and word count. Control bytes (NUL, form feed, vertical tab,
+// escape, ...) are refused: whitespace other than spaces and tabs would split words in ways
+// nobody reading the line sees.
+ParsedLine parseLine(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (unsigned char c : line)
+        if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            static const char* kHex = "0123456789abcdef";
+            throw BadLine{std::string("control byte 0x") + kHex[c >> 4] + kHex[c & 15] + " in the line"};
+        }
+    if (auto hash = line.find('#'); hash != std::string::npos && line.rfind("model", 0) != 0)
+        line.erase(hash);
+    ParsedLine parsed;
+    parsed.words = words(line);
+    parsed.text = std::move(line);
+    if (parsed.words.empty()) return parsed;
+    const std::string& verb = parsed.words[0];
     for (const Command& c : kCommands)
-        if (c.verb == w[0]) found = &c;
-    if (!found) throw BadLine{"unknown command '" + w[0] + "'"};
-    const std::size_t args = w.size() - 1;
-    if (args < found->minArgs || args > found->maxArgs) throw BadLine{"usage: " + std::string(found->usage)};
-    Context context{rt, out, services.afterFrame, services.ads, w, line, services.screenshot};
-    found->run(context);
+        if (c.verb == verb) parsed.command = &c;
+    if (!parsed.command) throw BadLine{"unknown command '" + verb + "'"};
+    const std::size_t args = parsed.words.size() - 1;
+    if (args < parsed.command->minArgs || args > parsed.command->maxArgs)
+        throw BadLine{"usage: " + std::string(parsed.command->usage)};
+    return parsed;
+}
+
+void command(engine::Runtime& rt, const ParsedLine& parsed, std::ostream& out,
+             const ScriptServices& services) {
+    Context context{rt,           out,         services.afterFrame, services.ads,
+                    parsed.words, parsed.text, services.screenshot};
+    const std::string& verb = parsed.words[0];
+    try {
+        parsed.command->run(context);
+    } catch (const BadLine&) {
+        throw;
+    } catch (const engine::HandlerAbort&) {
+        // A game store the command needs is not in the scene; the runtime logged which.
+        throw BadLine{verb + ": needs a component this scene does not have (see the log line above)"};
+    } catch (const std::exception& e) {
+        throw BadLine{verb + ": " + e.what()};
+    }
+}
+
+std::string located(const std::string& name, int line, const std::string& message) {
+    return name + ":" + std::to_string(line) + ": " + message;
 }
 
 } // namespace
@@ -313,24 +396,33 @@ bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::
 
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
                        const ScriptServices& services) {
+    LineReader reader(script);
     std::string line;
-    int n = 0;
-    while (std::getline(script, line)) {
-        ++n;
-        if (auto hash = line.find('#'); hash != std::string::npos && line.rfind("model", 0) != 0)
-            line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        try {
-            command(rt, line, out, services);
-        } catch (const BadLine& e) {
-            out.flush();
-            return {2, name + ":" + std::to_string(n) + ": " + e.message};
+    try {
+        while (reader.next(line)) {
+            ParsedLine parsed = parseLine(line);
+            if (!parsed.command) continue;
+            command(rt, parsed, out, services);
+            if (rt.device().quitRequested()) break;
         }
-        if (rt.device().quitRequested()) break;
+    } catch (const BadLine& e) {
+        out.flush();
+        return {2, located(name, reader.number(), e.message)};
     }
     out.flush();
     return {0, {}};
+}
+
+std::optional<std::string> checkScript(std::istream& script, const std::string& name) {
+    LineReader reader(script);
+    std::string line;
+    try {
+        while (reader.next(line))
+            parseLine(line);
+    } catch (const BadLine& e) {
+        return located(name, reader.number(), e.message);
+    }
+    return std::nullopt;
 }
 
 } // namespace backends

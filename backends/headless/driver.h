@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,10 @@ struct ScriptServices {
 // Runs the script; prints trace and `state` lines to `out`.
 ScriptResult runScript(engine::Runtime& rt, std::istream& script, std::ostream& out, const std::string& name,
                        const ScriptServices& services = {});
+
+// Checks every line of a script (its bytes, length, verb and word count) without running it:
+// the first bad line as "NAME:LINE: message", or nothing.
+std::optional<std::string> checkScript(std::istream& script, const std::string& name);
 
 // Runs the script at `path` ("-" reads standard input); a file that cannot be opened is
 // exit code 2 with a message naming it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,68 +37,130 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-void syncFolderOf(const std::string& path) {
+// Flushes the folder holding path, so that a rename in it survives a power cut. Some file
+// systems cannot flush a folder (EINVAL); there is nothing more to do on those.
+bool syncFolderOf(const std::string& path) {
     auto dir = std::filesystem::path(path).parent_path();
     if (dir.empty()) dir = ".";
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
+    return ok;
 }
+
+// Closes the descriptor when it goes out of scope.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 } // namespace
 
-std::optional<std::string> PosixPrefsFile::read() {
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw std::runtime_error(errnoText("cannot open"));
+PosixPrefsFile::~PosixPrefsFile() {
+    if (lockFd_ >= 0) ::close(lockFd_); // closing releases the lock
+}
+
+std::string PosixPrefsFile::target() const {
+    std::filesystem::path p = path_;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) break;
+        auto to = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
     }
+    return p.string();
+}
+
+std::string PosixPrefsFile::lock(const std::string& target) {
+    if (lockFd_ >= 0) return {};
+    const std::string lockPath = target + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return errnoText("cannot open the lock file " + lockPath);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        if (e == EWOULDBLOCK) return "another copy of the game holds the save (" + lockPath + "); not saved";
+        errno = e;
+        return errnoText("cannot lock " + lockPath);
+    }
+    lockFd_ = fd;
+    // Temporary files left by a copy that was killed mid-save; only the lock holder writes them.
+    auto file = std::filesystem::path(target);
+    const std::string prefix = file.filename().string() + ".tmp";
+    auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(it->path(), ec);
+    return {};
+}
+
+std::optional<std::string> PosixPrefsFile::read() {
+    lock(target()); // the first copy to start holds the save; another learns it when it saves
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+    OpenFile file{::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        if (errno == EACCES || errno == EPERM) throw Refused("permission denied");
+        throw Refused(errnoText("cannot open"));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) throw std::runtime_error(errnoText("cannot read"));
+    if (!S_ISREG(st.st_mode)) throw Refused("not a regular file");
+    if (st.st_size > kMaxBytes) throw Refused("larger than 1 MiB");
     std::string out;
     char buf[4096];
     while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = ::read(file.fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            errno = e;
             throw std::runtime_error(errnoText("cannot read"));
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
+        if (static_cast<long>(out.size()) > kMaxBytes) throw Refused("larger than 1 MiB"); // it grew
     }
-    ::close(fd);
     return out;
 }
 
-bool PosixPrefsFile::replace(const std::string& contents) {
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+engine::PrefsFile::Written PosixPrefsFile::replace(const std::string& contents) {
+    const std::string real = target();
+    if (std::string why = lock(real); !why.empty()) return {why};
+    std::string tmp = real + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return {errnoText("cannot create a temporary file beside " + real)};
     bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    int e = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(tmp.c_str());
-        return false;
+        errno = e;
+        return {errnoText("cannot write " + tmp)};
     }
     if (onStep) onStep("written");
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (::rename(tmp.c_str(), real.c_str()) != 0) {
+        e = errno;
         ::unlink(tmp.c_str());
-        return false;
+        errno = e;
+        return {errnoText("cannot rename " + tmp + " to " + real)};
     }
     if (onStep) onStep("renamed");
-    syncFolderOf(path_);
-    return true;
+    if (!syncFolderOf(real)) return {errnoText("cannot flush the folder of " + real)};
+    return {};
 }
 
 std::string PosixPrefsFile::moveAside() {
+    const std::string real = target();
     for (int n = 1; n < 1000; ++n) {
-        std::string aside = path_ + ".unreadable-" + std::to_string(n);
+        std::string aside = real + ".unreadable-" + std::to_string(n);
         struct stat st {};
-        if (::stat(aside.c_str(), &st) == 0) continue; // never overwrite an earlier one
-        if (::rename(path_.c_str(), aside.c_str()) != 0) throw std::runtime_error(errnoText("cannot rename"));
-        syncFolderOf(path_);
+        if (::lstat(aside.c_str(), &st) == 0) continue; // never overwrite an earlier one
+        if (::rename(real.c_str(), aside.c_str()) != 0) throw std::runtime_error(errnoText("cannot rename"));
+        syncFolderOf(real);
         return aside;
     }
     throw std::runtime_error("too many unreadable preference files kept aside");

@@ -128,8 +128,9 @@ std::optional<std::string> BrowserPrefs::read() {
     return std::string(value.get());
 }
 
-bool BrowserPrefs::replace(const std::string& contents) {
-    return escape_storage_set(key_.c_str(), contents.c_str()) != 0;
+engine::PrefsFile::Written BrowserPrefs::replace(const std::string& contents) {
+    if (escape_storage_set(key_.c_str(), contents.c_str()) != 0) return {};
+    return {"the browser refused to store " + key_ + " (storage full or off)"};
 }
 
 std::string BrowserPrefs::moveAside() {

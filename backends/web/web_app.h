@@ -24,7 +24,7 @@ class BrowserPrefs : public engine::PrefsFile {
     explicit BrowserPrefs(std::string key) : key_(std::move(key)) {}
     std::string describe() const override { return "browser storage '" + key_ + "'"; }
     std::optional<std::string> read() override;
-    bool replace(const std::string& contents) override;
+    Written replace(const std::string& contents) override;
     std::string moveAside() override;
 
   private:

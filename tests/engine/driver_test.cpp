@@ -1,7 +1,9 @@
 // The headless driver, run in-process on string streams.
 
 #include <bitset>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -104,10 +106,25 @@ dump Slide Lamp
 
 TEST_F(Driver, ABadLineStopsTheScriptWithFileLineAndMessage) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* message;
     };
     const Case cases[] = {
+        // Bytes no script line may hold, however they would split into words.
+        {"\f", "control byte 0x0c in the line"},
+        {"\v", "control byte 0x0b in the line"},
+        {"tap\fGo", "control byte 0x0c in the line"},
+        {std::string("tap\0Go", 6), "control byte 0x00 in the line"},
+        {"tap Go\x1b[2J", "control byte 0x1b in the line"},
+        {"\x7f", "control byte 0x7f in the line"},
+        {"model Pixel\x01", "control byte 0x01 in the line"},
+        {std::string(4097, 'a'), "line longer than 4096 bytes"},
+        // Amounts beyond a day of game time, which would hold the run for hours.
+        {"wait 1e300", "wait 1e300 is more than a day of game time (at most 86400 seconds)"},
+        {"wait 86400.5", "wait 86400.5 is more than a day of game time (at most 86400 seconds)"},
+        {"wait nan", "'nan' is not a number"},
+        {"frames 5184001", "frames 5184001 is more than a day of game time (at most 5184000)"},
+        {"frames 1000000000", "frames 1000000000 is more than a day of game time (at most 5184000)"},
         {"fly away", "unknown command 'fly'"},
         {"scene nowhere", "nowhere.toml:0: no scene named 'nowhere'"},
         {"scene", "usage: scene NAME"},
@@ -147,6 +164,41 @@ TEST_F(Driver, ABadLineStopsTheScriptWithFileLineAndMessage) {
         EXPECT_EQ(r.error, std::string("t.script:5: ") + c.message);
         EXPECT_EQ(output(), (Lines{"hook Go ping"})) << c.line; // what came before ran, nothing after
     }
+}
+
+TEST_F(Driver, ACommandWhoseComponentIsMissingIsAnErrorNamingItNotACrash) {
+    struct Case {
+        std::function<void()> set;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("no FlagManager is loaded (scene 'driver')"); },
+         "t.script:2: flag: no FlagManager is loaded (scene 'driver')"},
+        {[] { throw engine::HandlerAbort{}; },
+         "t.script:2: flag: needs a component this scene does not have (see the log line above)"},
+    };
+    for (const Case& c : cases) {
+        registry.addFlagSet("flags", {8, [](engine::Runtime&, int) { return false; },
+                                      [&c](engine::Runtime&, int, bool) { c.set(); }});
+        rt->loadScene("driver");
+        output();
+        auto r = run("tap Go\nflag 3 on\ntap Go\n");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(output(), (Lines{"hook Go ping"}));
+    }
+}
+
+TEST_F(Driver, CheckingAScriptRunsNothingAndFindsTheSameBadLines) {
+    std::istringstream good(
+        "scene nowhere # not loaded: only checked\nframes 1000000000\nwait 1e300\nmodel a # b\n");
+    EXPECT_EQ(backends::checkScript(good, "t.script"), std::nullopt);
+    EXPECT_EQ(rt->sceneName(), "");
+    EXPECT_EQ(rt->frameCount(), 0u);
+    std::istringstream bad("tap Go\n\f\n");
+    EXPECT_EQ(backends::checkScript(bad, "t.script"), "t.script:2: control byte 0x0c in the line");
+    std::istringstream arity("tap Go\nframes\n");
+    EXPECT_EQ(backends::checkScript(arity, "t.script"), "t.script:2: usage: frames N");
 }
 
 TEST_F(Driver, WaitRunsWholeFramesUntilTheTimeHasPassed) {

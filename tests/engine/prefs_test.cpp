@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "backends/posix/posix_platform.h"
 #include "engine/prefs.h"
@@ -114,15 +121,131 @@ TEST_F(Prefs, ACorruptOrCutOffFileIsMovedAsideReportedOnceAndTheGameStartsAfresh
     }
 }
 
-TEST_F(Prefs, AnUnreadableFileIsMovedAsideToo) {
-    std::filesystem::create_directories(path); // a folder where the file should be: reading fails
+// What the reader must leave where it is: not a preference file, or one it may not read.
+// Nothing is moved aside, nothing is written over it, and saving reports failure.
+TEST_F(Prefs, AFileThatIsNoPreferenceFileOrMayNotBeReadIsLeftAloneAndNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p); },
+         "not a regular file"},
+        {"a FIFO, which must not hang the start",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"a link to an endless device",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"a file over 1 MiB",
+         [](const std::string& p) { std::ofstream(p) << "escape-prefs 1\n"
+                                                     << std::string(1 << 20, 'x'); },
+         "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        engine::PreferenceStore store;
+        auto error = start(store);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
+        EXPECT_NE(error->find("left as it is"), std::string::npos) << *error;
+        store.set("flag001", 1);
+        EXPECT_FALSE(store.commit());
+        EXPECT_NE(store.lastError().find("saving is off"), std::string::npos) << store.lastError();
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        EXPECT_FALSE(dir.exists("prefs.txt.unreadable-1"));
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 15u + (1u << 20)); // the large file, kept whole
+}
+
+// Root reads every file, so the check runs as an unprivileged user where the test has root.
+TEST_F(Prefs, AFileThatMayNotBeReadIsCalledSoAndKeptNotCalledCorrupt) {
+    const std::string saved = "escape-prefs 1\nflag001 1\n";
+    dir.write("prefs.txt", saved);
+    ::chmod(path.c_str(), 0200);
+    ::chmod(dir.path().c_str(), 0777);
+    auto check = [&] {
+        engine::PreferenceStore store;
+        auto error = start(store);
+        bool ok = error && error->find("cannot be read (permission denied)") != std::string::npos &&
+                  error->find("corrupt") == std::string::npos &&
+                  error->find("unreadable") == std::string::npos;
+        store.set("flag001", 0);
+        ok = ok && !store.commit();
+        if (!ok) ADD_FAILURE() << error.value_or("no error") << " / " << store.lastError();
+        return ok;
+    };
+    if (::geteuid() == 0) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && check() ? 0 : 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_TRUE(check());
+    }
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(dir.read("prefs.txt"), saved);
+    EXPECT_FALSE(dir.exists("prefs.txt.unreadable-1"));
+}
+
+TEST_F(Prefs, ALinkIsReadAndWrittenThroughAndStaysALink) {
+    std::filesystem::create_directories(dir.file("real"));
+    const std::string real = dir.file("real/prefs.txt");
+    dir.write("real/prefs.txt", "escape-prefs 1\nflag001 1\n");
+    std::filesystem::create_symlink("real/prefs.txt", path);
     engine::PreferenceStore store;
-    auto error = start(store);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("prefs.txt.unreadable-1")));
-    EXPECT_TRUE(store.commit());
+    EXPECT_EQ(start(store), std::nullopt);
+    EXPECT_EQ(store.get("flag001"), 1);
+    store.set("flag002", 1);
+    ASSERT_TRUE(store.commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(testsupport::readFile(real), "escape-prefs 1\nflag001 1\nflag002 1\n");
+}
+
+TEST_F(Prefs, ASecondCopyIsToldAnotherHoldsTheSaveAndTakesItOnceThatOneEnds) {
+    auto first = std::make_unique<engine::PreferenceStore>();
+    start(*first);
+    engine::PreferenceStore second;
+    start(second);
+    first->set("flag001", 1);
+    EXPECT_TRUE(first->commit());
+    second.set("flag002", 1);
+    EXPECT_FALSE(second.commit());
+    EXPECT_NE(second.lastError().find("another copy of the game holds the save (" + path + ".lock)"),
+              std::string::npos)
+        << second.lastError();
+    EXPECT_EQ(dir.read("prefs.txt"), "escape-prefs 1\nflag001 1\n"); // the holder's save, whole
+    first.reset();                                                   // that copy quits
+    EXPECT_TRUE(second.commit());
+    EXPECT_EQ(dir.read("prefs.txt"), "escape-prefs 1\nflag002 1\n");
+}
+
+TEST_F(Prefs, TemporaryFilesOfACopyKilledMidSaveAreClearedByTheNextHolder) {
+    {
+        engine::PreferenceStore store;
+        backends::PosixPrefsFile* file = nullptr;
+        start(store, &file);
+        file->onStep = [](const char* step) {
+            if (std::string(step) == "written") throw SimulatedCrash{};
+        };
+        store.set("flag001", 1);
+        EXPECT_THROW(store.commit(), SimulatedCrash);
+    }
+    auto temporaries = [&] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind("prefs.txt.tmp", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(temporaries(), 1);
     engine::PreferenceStore restarted;
-    EXPECT_EQ(start(restarted), std::nullopt);
+    start(restarted);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_FALSE(dir.exists("prefs.txt")); // the killed save never landed
 }
 
 // A file that cannot be moved aside: the store must not pretend that saving works.
@@ -130,9 +253,9 @@ class StuckFile : public engine::PrefsFile {
   public:
     std::string describe() const override { return "stuck"; }
     std::optional<std::string> read() override { return std::string("garbage"); }
-    bool replace(const std::string&) override {
+    Written replace(const std::string&) override {
         ++replaced;
-        return true;
+        return {};
     }
     std::string moveAside() override { throw std::runtime_error("read-only folder"); }
     int& replaced;

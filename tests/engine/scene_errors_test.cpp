@@ -1,6 +1,8 @@
 // Broken scene files: each names file, line and the offending name, and leaves the running
 // scene exactly as it was.
 
+#include <chrono>
+
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -99,6 +101,42 @@ const Broken kBroken[] = {
     {"active given a text", "[[object]]\nname = \"A\"\nactive = \"yes\"\n", 3,
      "active must be true or false"},
     {"object without a name", "[[object]]\nactive = true\n", 1, "object without a name"},
+    // Values of the wrong type, and numbers that are not finite.
+    {"object given a number", "object = 5\n", 1, "object must be a list of tables ([[object]])"},
+    {"object list holding a number", "object = [5]\n", 1, "an object must be a table"},
+    {"name given a number", "[[object]]\nname = 5\n", 2, "name must be a text"},
+    {"components given a number", "[[object]]\nname = \"A\"\ncomponent = 5\n", 3,
+     "component must be a list of tables ([[object.component]])"},
+    {"type given a list", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = [\"Text\"]\n", 4,
+     "type must be a text"},
+    {"parent given a number", "[[object]]\nname = \"A\"\nparent = 1\n", 3, "parent must be a text"},
+    {"template section given a number", "template = 5\n", 1,
+     "template must be a table of templates ([[template.NAME]])"},
+    {"template given a number", "template.row = 5\n[[object]]\nuse = \"row\"\n", 1,
+     "template 'row' must be a list of tables ([[template.row]])"},
+    {"include given a number", "include = 5\n", 1, "include must be a list of texts"},
+    {"position of nan", "[[object]]\nname = \"A\"\nposition = [nan, 0]\n", 3,
+     "position must be a finite number"},
+    {"position of inf", "[[object]]\nname = \"A\"\nposition = [0, -inf]\n", 3,
+     "position must be a finite number"},
+    {"size beyond a float", "[[object]]\nname = \"A\"\nsize = [1e39, 1]\n", 3,
+     "size must be a finite number"},
+    {"rotation of inf", "[[object]]\nname = \"A\"\nrotation = inf\n", 3, "rotation must be a finite number"},
+    {"number field of nan",
+     "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Text\"\nfontSize = nan\n", 5,
+     "fontSize must be a finite number"},
+    // Names that would reach files outside the content folders.
+    {"include of a path out", "include = [\"../../etc/x.toml\"]\n", 1,
+     "'../../etc/x.toml' is not a scene file name in the content folders"},
+    {"include of an absolute path", "include = [\"/etc/x.toml\"]\n", 1,
+     "'/etc/x.toml' is not a scene file name in the content folders"},
+    {"data file of a path out",
+     "[[template.t]]\nname = \"{n}\"\n[[object]]\nuse = \"t\"\neach = \"../rows.toml#rows\"\n", 5,
+     "'../rows.toml' is not a data file name in the content folders"},
+    // toml++ would reach code it marks unreachable on these.
+    {"stray byte above 0x7f after a value", "a = 1\xc2\xa1\n", 1, "byte 0xc2 outside a string or comment"},
+    {"stray byte after a long string", "[[object]]\nname = \"\"\"A\"\"\"\"\xa1\n", 2,
+     "byte 0xa1 outside a string or comment"},
     {"component without a type", "[[object]]\nname = \"A\"\n[[object.component]]\ntext = \"x\"\n", 3,
      "component without a type"},
 };
@@ -144,6 +182,51 @@ TEST_F(SceneErrors, EachBrokenFileNamesFileLineAndNameAndLeavesTheSceneRunning) 
         EXPECT_EQ(take(), Lines{}) << c.what; // no load line, no hooks of the broken scene
         expectBaseSceneRunning(c.what);
     }
+}
+
+TEST_F(SceneErrors, BytesAbove0x7fInStringsAndCommentsAreText) {
+    dir.write("words.toml", "# Ünïcode in a comment\n[[object]]\nname = \"Zoë\" # ¡\n  [[object.component]]\n"
+                            "  type = \"Text\"\n  text = '''\nセーブ\n'''\n");
+    rt->loadScene("words");
+    EXPECT_NE(rt->find("Zoë"), nullptr);
+}
+
+TEST_F(SceneErrors, SceneNamesStayInsideTheContentFolders) {
+    for (const char* name : {"../x", "../../etc/passwd", "/etc/x", "a/../b", "./base", "a//b", "", "a\\b"}) {
+        try {
+            rt->loadScene(name);
+            ADD_FAILURE() << name << ": loaded";
+        } catch (const engine::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a scene name"), std::string::npos) << e.what();
+        }
+        expectBaseSceneRunning(name);
+    }
+}
+
+TEST_F(SceneErrors, ParentLoopsAreFoundInTimeLinearInTheChain) {
+    // A chain of 100,000 objects, each the child of the one before: walking every object's
+    // ancestors would take billions of steps.
+    constexpr int kChain = 100000;
+    std::string chain;
+    for (int i = 0; i < kChain; ++i)
+        chain += "[[object]]\nname = \"O" + std::to_string(i) + "\"\n" +
+                 (i ? "parent = \"O" + std::to_string(i - 1) + "\"\n" : "");
+    const auto started = std::chrono::steady_clock::now();
+    dir.write("chain.toml", chain);
+    rt->loadScene("chain");
+    EXPECT_EQ(rt->find("O99999")->parent(), rt->find("O99998"));
+    // The first object made the child of the last: one loop through all of them, reported at
+    // the line that closes it.
+    dir.write("loop.toml",
+              "[[object]]\nname = \"O0\"\nparent = \"O99999\"\n" + chain.substr(chain.find("[[object]]", 1)));
+    try {
+        rt->loadScene("loop");
+        ADD_FAILURE() << "a loop of 100,000 loaded";
+    } catch (const engine::SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("object 'O99999' would be its own ancestor"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST_F(SceneErrors, ARequestedSceneThatFailsIsLoggedAndTheSceneGoesOn) {

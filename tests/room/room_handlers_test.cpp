@@ -88,8 +88,8 @@ TEST_F(RoomHandlers, ATapTracesItsEffectsInOrder) {
         {{}, {}, "BraskAmime1.STAGE028", {"move PanelRooms -67500 0 0"}},
         {{}, {}, "BraskAnime7.STAGE153", {"move PanelRooms -380000 0 0"}},
         {{}, {}, "Braskbox5Answer.STAGE142", {"move PanelRooms -352500 0 0"}},
-        // Saving plays nothing and changes nothing on screen.
-        {{88}, {}, "Moves.Save", {}},
+        // Saving plays nothing and changes nothing on screen; the trace says it was written.
+        {{88}, {}, "Moves.Save", {"save"}},
         {{115}, {}, "Moves.GameEnding1", {"sound 25", "fade ending1 2"}},
     };
     for (const TapCase& c : cases) {

@@ -103,7 +103,7 @@ TEST_F(ConsentScene, EveryOtherNameTakesTheUnlistedPath) {
         s.rt.prefs().set("gd000", 0);
         caption() = name;
         auto trace = s.run("tap ConfirmCountryButton");
-        EXPECT_EQ(trace, (Lines{"show TANK", "consent 0 on", "fade title 3"}));
+        EXPECT_EQ(trace, (Lines{"show TANK", "consent 0 on", "save", "fade title 3"}));
         EXPECT_EQ(s.rt.prefs().get("gd000"), 1);
         EXPECT_EQ(s.rt.prefs().get("gd001"), 0);
         EXPECT_FALSE(s.find("GDAD")->activeSelf());

@@ -47,6 +47,60 @@ TEST_F(RoomMenus, SaveWritesAll256FlagsBeforeItsSoundAndNothingElse) {
     EXPECT_TRUE(s.object("seikou").activeSelf());
 }
 
+// A preference file that can be told to refuse writes, as a full disk or a read-only folder do.
+class FailingFile : public engine::PrefsFile {
+  public:
+    explicit FailingFile(bool& fail) : fail_(fail) {}
+    std::string describe() const override { return "test file"; }
+    std::optional<std::string> read() override { return std::nullopt; }
+    Written replace(const std::string&) override { return {fail_ ? "no space left on device" : ""}; }
+    std::string moveAside() override { return {}; }
+
+  private:
+    bool& fail_;
+};
+
+TEST_F(RoomMenus, ASaveThatFailsSaysSoWithoutTheSavedSoundOrNotice) {
+    bool fail = true;
+    s.rt.prefs().attach(std::make_unique<FailingFile>(fail));
+    auto audio = std::make_unique<SaveWatchingAudio>(s.rt);
+    auto* plays = &audio->plays;
+    s.rt.setAudio(std::move(audio));
+    s.run("net none\nframes 1\ntap MenuOpenButton");
+    auto trace = s.run("tap MenuSaveButton");
+    EXPECT_EQ(trace, (Lines{"save failed", "log could not write the preference file",
+                            "log no space left on device", "show SaveFailed"}));
+    ASSERT_EQ(plays->size(), 1u); // the menu's own sound; no saved sound
+    EXPECT_EQ(plays->at(0).first, "se08");
+    EXPECT_FALSE(s.object("seikou").activeSelf());
+
+    // Saved on a second try: the notice changes to saved; closing the menu hides it.
+    fail = false;
+    trace = s.run("tap MenuSaveButton");
+    EXPECT_EQ(trace, (Lines{"save", "sound 0", "hide SaveFailed", "show seikou"}));
+    EXPECT_EQ(plays->back().first, "se00");
+    fail = true;
+    s.run("tap MenuSaveButton\ntap MenuCloseButton");
+    EXPECT_FALSE(s.object("SaveFailed").activeSelf());
+    EXPECT_FALSE(s.object("seikou").activeSelf());
+}
+
+TEST(RoomMenusSaveFailed, TheFailureNoticeSpeaksEachLanguageOfTheTable) {
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    for (const Case& c : {Case{"English", "Could not save"}, Case{"Japanese", "セーブできませんでした"},
+                          Case{"Korean", "저장하지 못했습니다"}, Case{"ChineseTraditional", "無法存檔"}}) {
+        Session s;
+        bool fail = true;
+        s.rt.prefs().attach(std::make_unique<FailingFile>(fail));
+        s.run(std::string("language ") + c.language + "\nscene title\nscene parts/room1_menus\nframes 1");
+        s.run("call MovesWindow.Save\nframes 1"); // localised as it first shows
+        EXPECT_EQ(s.object("SaveFailed").get<engine::Text>()->text, c.text) << c.language;
+    }
+}
+
 TEST_F(RoomMenus, WindowsSlideWithAnEaseOutAndCloseToTheirOwnSide) {
     struct Slide {
         const char* open;
