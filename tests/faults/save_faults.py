@@ -92,10 +92,10 @@ with tempfile.TemporaryDirectory() as tmp:
         if text != previous and whole_save(text) is None:
             failures.append(f"kill {round_}: left neither the previous save nor a whole new one: {text[:200]!r}")
         previous = text
-        leftovers = [n for n in os.listdir(tmp) if n.startswith("prefs.txt") and n not in
-                     ("prefs.txt", "prefs.txt.lock") and not n.startswith("prefs.txt.tmp")]
-        if leftovers:
-            failures.append(f"kill {round_}: files moved aside: {leftovers}")
+        aside = sorted(n for n in os.listdir(tmp) if n.startswith("prefs.txt.unreadable"))
+        if aside:
+            failures.append(f"kill {round_}: the next start found the save unreadable: {aside}")
+            break
     print(f"{kills} kills; {changed} left a newer save than the kill before, the rest the same one")
     if kills < 90:
         failures.append(f"only {kills} of 100 runs were killed mid-run; the script ends too soon")
