@@ -50,7 +50,8 @@ with tempfile.TemporaryDirectory() as tmp:
         script_path = os.path.join(tmp, "window.script")
         with open(script_path, "wb") as f:
             f.write(b"scene title\n\f\n")
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        # As for the window tests: the libraries SDL loads keep memory LeakSanitizer takes for leaks.
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
         env.pop("DISPLAY", None)
         try:
             run = subprocess.run([exe, "--script", script_path, "--screenshot", os.path.join(tmp, "w.png")],
