@@ -525,23 +525,25 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
             }
         }
     }
-    // Parent loops, in one pass over each chain: a walk that meets an object of its own walk
-    // has found a loop, and one that meets an object already cleared stops there. The loop is
-    // reported at the member whose parent line comes last, where the loop closes.
+    // Parent loops and depth, in one pass over each chain: a walk that meets an object of its
+    // own walk has found a loop, and one that meets an object already measured stops there. A
+    // loop is reported at the member whose parent line comes last, where the loop closes. The
+    // runtime walks hierarchies recursively, so a file may not nest deeper than kMaxDepth.
     {
-        enum class Mark : std::uint8_t { None, Walking, Clear };
-        std::map<Object*, Mark> marks;
+        constexpr int kMaxDepth = 256;
+        constexpr int kWalking = -1;
+        std::map<Object*, int> depth; // levels below a root (a root is 1); absent: not walked yet
         std::map<Object*, std::size_t> order;
         for (std::size_t i = 0; i < entries.size(); ++i)
             order[entries[i].object] = i;
         std::vector<Object*> walk;
         for (auto& entry : entries) {
             Object* o = entry.object;
-            for (; o && marks[o] == Mark::None; o = o->parent()) {
+            for (; o && !depth.count(o); o = o->parent()) {
                 walk.push_back(o);
-                marks[o] = Mark::Walking;
+                depth[o] = kWalking;
             }
-            if (o && marks[o] == Mark::Walking) {
+            if (o && depth[o] == kWalking) {
                 Object* closing = o;
                 for (Object* m = o->parent(); m != o; m = m->parent())
                     if (order[m] > order[closing]) closing = m;
@@ -549,8 +551,16 @@ SceneLoader::Staged SceneLoader::loadText(const std::string& textIn, const std::
                 b.file = *at.file;
                 b.fail(at.line, "object '" + closing->name() + "' would be its own ancestor");
             }
-            for (Object* w : walk)
-                marks[w] = Mark::Clear;
+            int below = o ? depth[o] : 0;
+            for (auto w = walk.rbegin(); w != walk.rend(); ++w) {
+                depth[*w] = ++below;
+                if (below > kMaxDepth) {
+                    const ParentLine& at = parentLines.at(*w);
+                    b.file = *at.file;
+                    b.fail(at.line, "object '" + (*w)->name() + "' is nested deeper than " +
+                                        std::to_string(kMaxDepth) + " levels");
+                }
+            }
             walk.clear();
         }
     }

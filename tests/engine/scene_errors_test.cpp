@@ -2,6 +2,7 @@
 // scene exactly as it was.
 
 #include <chrono>
+#include <functional>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -203,28 +204,46 @@ TEST_F(SceneErrors, SceneNamesStayInsideTheContentFolders) {
     }
 }
 
-TEST_F(SceneErrors, ParentLoopsAreFoundInTimeLinearInTheChain) {
-    // A chain of 100,000 objects, each the child of the one before: walking every object's
-    // ancestors would take billions of steps.
-    constexpr int kChain = 100000;
-    std::string chain;
-    for (int i = 0; i < kChain; ++i)
-        chain += "[[object]]\nname = \"O" + std::to_string(i) + "\"\n" +
-                 (i ? "parent = \"O" + std::to_string(i - 1) + "\"\n" : "");
+TEST_F(SceneErrors, ParentLoopsAndDepthAreCheckedInTimeLinearInTheObjects) {
+    // 100,000 objects: walking every object's ancestors would take billions of steps.
+    constexpr int kObjects = 100000;
+    auto object = [](int i, int parent) {
+        return "[[object]]\nname = \"O" + std::to_string(i) + "\"\n" +
+               (parent >= 0 ? "parent = \"O" + std::to_string(parent) + "\"\n" : "");
+    };
     const auto started = std::chrono::steady_clock::now();
-    dir.write("chain.toml", chain);
-    rt->loadScene("chain");
-    EXPECT_EQ(rt->find("O99999")->parent(), rt->find("O99998"));
-    // The first object made the child of the last: one loop through all of them, reported at
-    // the line that closes it.
-    dir.write("loop.toml",
-              "[[object]]\nname = \"O0\"\nparent = \"O99999\"\n" + chain.substr(chain.find("[[object]]", 1)));
-    try {
-        rt->loadScene("loop");
-        ADD_FAILURE() << "a loop of 100,000 loaded";
-    } catch (const engine::SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("object 'O99999' would be its own ancestor"), std::string::npos)
-            << e.what();
+    // A chain 256 deep, then everything else under its last object: the deepest a file may go.
+    std::string wide;
+    for (int i = 0; i < kObjects; ++i)
+        wide += object(i, i == 0 ? -1 : i < 256 ? i - 1 : 254);
+    dir.write("wide.toml", wide);
+    rt->loadScene("wide");
+    EXPECT_EQ(rt->find("O99999")->parent(), rt->find("O254"));
+    struct Case {
+        const char* what;
+        std::function<int(int)> parent;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The first object made the child of the last: one loop through all of them, reported
+        // at the line that closes it.
+        {"one loop through every object", [](int i) { return i == 0 ? kObjects - 1 : i - 1; },
+         "object 'O99999' would be its own ancestor"},
+        // The runtime's hierarchy walks are recursive: a chain this deep would overflow its stack.
+        {"a chain of every object", [](int i) { return i - 1; },
+         "object 'O256' is nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < kObjects; ++i)
+            text += object(i, c.parent(i));
+        dir.write("deep.toml", text);
+        try {
+            rt->loadScene("deep");
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const engine::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
