@@ -72,9 +72,9 @@ void Notebook::readClues() {
         if (!entry) continue;
         const std::string name(key.str());
         const std::string view = (*entry)["view"].value_or(std::string());
+        const int noteLine = static_cast<int>(node.source().begin.line); // clang 14 captures no bindings
         const auto fault = [&](const std::string& what) {
-            runtime().log(path + ":" + std::to_string(node.source().begin.line) + ": note." + name + " " +
-                          what);
+            runtime().log(path + ":" + std::to_string(noteLine) + ": note." + name + " " + what);
         };
         Clue c;
         c.name = name;
