@@ -49,6 +49,8 @@ class Object {
 
     bool persistent() const { return persistent_; }
     bool dead() const { return dead_; }
+    // An open window of the window stack: drawn (and pressed) in the stack's order, after the rest.
+    bool stacked() const { return stacked_; }
 
     template <class C> C* get() const {
         for (auto& c : components_)
@@ -61,6 +63,7 @@ class Object {
   private:
     friend class Runtime;
     friend class SceneLoader;
+    friend class WindowStack;
     // Recomputes activeInHierarchy_ here and below; unless `all`, stops where it is unchanged.
     void refreshActiveInHierarchy(bool all);
 
@@ -70,6 +73,7 @@ class Object {
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool dead_ = false;
+    bool stacked_ = false;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Vec3 position_;

@@ -87,6 +87,7 @@ void Runtime::loadScene(const std::string& name) {
     std::string path = scenePath(name);
     if (path.empty()) throw SceneError(name + ".toml", 0, "no scene named '" + name + "'");
     instantiate(name, path);
+    windows_.update();
 }
 
 void Runtime::instantiate(const std::string& name, const std::string& path) {
@@ -167,10 +168,12 @@ void Runtime::forEachInOrder(const std::function<void(Object&)>& fn) const {
         if (o.dead_) return;
         fn(o);
         for (Object* c : o.children_)
-            self(self, *c);
+            if (!c->stacked_) self(self, *c);
     };
     for (Object* r : roots_)
-        visit(visit, *r);
+        if (!r->stacked_) visit(visit, *r);
+    for (Window* w : windows_.open())
+        visit(visit, w->object());
 }
 
 // ---------------------------------------------------------------- life
@@ -213,6 +216,7 @@ void Runtime::enlist(Component& c) {
     components_.push_back(&c);
     if (c.type_->hasUpdate) updaters_.push_back(&c);
     if (c.type_->hasGui) drawers_.push_back(&c);
+    if (auto* w = dynamic_cast<Window*>(&c)) windows_.track(*w);
 }
 
 void Runtime::queueStart(Component& c) {
@@ -300,6 +304,7 @@ void Runtime::sweep() {
         if (c->dead_) {
             gui_.forget(c);
             ui_.forget(c);
+            windows_.forget(c);
         }
     std::erase_if(components_, [](Component* c) { return c->dead_; });
     std::erase_if(updaters_, [](Component* c) { return c->dead_; });
@@ -399,6 +404,7 @@ void Runtime::frame() {
     // 6. update
     runStarts();
     runUpdates();
+    windows_.update();
 
     // 7. gui
     gui_.beginPass();

@@ -30,6 +30,7 @@
 #include "engine/registry.h"
 #include "engine/trace.h"
 #include "engine/ui_input.h"
+#include "engine/window_stack.h"
 
 namespace engine {
 
@@ -95,8 +96,10 @@ class Runtime {
     }
     const Registry& registry() const { return registry_; }
     const std::vector<Object*>& roots() const { return roots_; }
-    // Calls fn for every live object in hierarchy (draw) order.
+    // Calls fn for every live object in draw order: the hierarchy, with the open windows of the
+    // window stack (and what they hold) taken out of it and visited last, lowest first.
     void forEachInOrder(const std::function<void(Object&)>& fn) const;
+    const WindowStack& windows() const { return windows_; }
 
     // --- life
     Object& createObject(std::string name, Object* parent = nullptr);
@@ -211,6 +214,7 @@ class Runtime {
     std::unique_ptr<AdNetwork> ads_;
     Gui gui_;
     UiInput ui_{*this};
+    WindowStack windows_;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;

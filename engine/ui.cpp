@@ -81,6 +81,10 @@ void Dropdown::select(int index) {
 }
 
 void registerEngineTypes(Registry& r) {
+    r.add<Window>("Window")
+        .field("modal", &Window::modal)
+        .field("framed", &Window::framed)
+        .field("overlay", &Window::overlay);
     r.add<Image>("Image")
         .field("picture", &Image::picture)
         .field("enabled", &Image::enabled)

@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/registry.h"
 #include "engine/types.h"
+#include "engine/window_stack.h"
 
 namespace engine {
 

@@ -41,7 +41,9 @@ void UiInput::pointerDown(Vec2 p) {
         Slider* slider = nullptr;
         Dropdown* dropdown = nullptr;
     } hit{p};
-    rt_.forEachInOrder([&hit](Object& o) {
+    const Object* modal = rt_.windows().modalRoot();
+    rt_.forEachInOrder([&hit, modal](Object& o) {
+        if (&o == modal) hit = {hit.p}; // nothing behind a modal window takes the press
         if (!o.activeInHierarchy() || !o.canvasRect().contains(hit.p.x, hit.p.y)) return;
         auto* b = o.get<Button>();
         if (b && !b->covers(o.canvasRect(), hit.p)) b = nullptr;
@@ -97,7 +99,9 @@ void UiInput::scroll(float notches) {
 
 Object* UiInput::buttonAt(Vec2 p) const {
     Object* hit = nullptr;
+    const Object* modal = rt_.windows().modalRoot();
     rt_.forEachInOrder([&](Object& o) {
+        if (&o == modal) hit = nullptr; // nothing behind a modal window takes the press
         if (!o.activeInHierarchy()) return;
         auto* b = o.get<Button>();
         if (b && b->interactable && b->covers(o.canvasRect(), p)) hit = &o; // later draws on top

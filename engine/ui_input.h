@@ -9,7 +9,8 @@
 //     list and a release on a row (without dragging) chooses that row, a drag scrolls it, and a
 //     press anywhere else only closes it;
 //   - a press outside the canvas only closes an open list.
-// The topmost control under the point takes the press (later in draw order lies on top), and
+// The topmost control under the point takes the press (later in draw order lies on top; the
+// open windows of the window stack come last, and an open modal window takes every press), and
 // a slider takes it over a button on the same object. A control that leaves the screen (its
 // object hidden, itself destroyed) is let go of.
 //

@@ -141,10 +141,12 @@ void Renderer::draw(const Letterbox& box) {
 void Renderer::drawObject(engine::Object& o) {
     if (!o.activeInHierarchy()) return;
     engine::Rect r = o.canvasRect();
+    if (o.stacked()) drawWindowBehind(o);
     // Pictures first, so an object's own text, slider or list caption lies on its card.
     for (auto& c : o.components())
         if (c->alive())
             if (auto* img = dynamic_cast<engine::Image*>(c.get())) drawImage(o, *img, r);
+    if (o.stacked()) drawWindowFrame(o);
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
         if (auto* t = dynamic_cast<engine::Text*>(c.get())) {

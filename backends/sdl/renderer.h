@@ -104,6 +104,10 @@ class Renderer {
     };
 
     void drawObject(engine::Object& o);
+    // The window stack's look (renderer_windows.cpp): the dimmed backdrop under a modal window,
+    // its shadow and its frame.
+    void drawWindowBehind(const engine::Object& root);
+    void drawWindowFrame(const engine::Object& root);
     void drawImage(engine::Object& o, const engine::Image& img, const engine::Rect& r);
     void drawPlaceholder(engine::Object& o, const engine::Rect& r, engine::Color tint);
     void drawSlider(const engine::Slider& s, const engine::Rect& r);

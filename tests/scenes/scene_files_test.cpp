@@ -39,6 +39,23 @@ TEST(SceneFiles, EveryButtonIsBoundAndTheOverlayCoversNone) {
         s.run(std::string("scene ") + c.name);
         engine::Object* overlay = s.find("NetworkWindow");
         if (overlay && overlay->persistent()) overlay = nullptr;
+        // What the overlay draws: its own card, or the cards and texts it holds. All of it lies
+        // below the top banner's area, where the player can read it.
+        std::vector<engine::Rect> drawn;
+        s.rt.forEachInOrder([&](engine::Object& o) {
+            bool inside = false;
+            for (engine::Object* a = &o; a && overlay; a = a->parent())
+                inside = inside || a == overlay;
+            auto* img = o.get<engine::Image>();
+            auto* text = o.get<engine::Text>();
+            if (inside && ((img && img->color.a > 0) || (text && !text->text.empty()))) {
+                drawn.push_back(o.canvasRect());
+                EXPECT_GE(o.canvasRect().y, 150.f) << o.name() << " lies under the top banner";
+            }
+        });
+        if (overlay) {
+            EXPECT_FALSE(drawn.empty()) << "the overlay draws nothing";
+        }
         s.rt.forEachInOrder([&](engine::Object& o) {
             if (o.persistent()) return;
             auto* button = o.get<engine::Button>();
@@ -52,11 +69,14 @@ TEST(SceneFiles, EveryButtonIsBoundAndTheOverlayCoversNone) {
             while (window->parent())
                 window = window->parent();
             const engine::Vec3 at = window->localPosition();
-            window->placeQuietly({0, at.y, at.z});
-            engine::Rect b = o.canvasRect(), n = overlay->canvasRect();
+            if (window->get<engine::Window>()) window->placeQuietly({0, at.y, at.z});
+            const engine::Rect b = o.canvasRect();
             window->placeQuietly(at);
-            const bool overlaps = b.x < n.x + n.w && n.x < b.x + b.w && b.y < n.y + n.h && n.y < b.y + b.h;
-            EXPECT_FALSE(overlaps) << o.name() << " lies under the no-connection overlay";
+            for (const engine::Rect& n : drawn) {
+                const bool overlaps =
+                    b.x < n.x + n.w && n.x < b.x + b.w && b.y < n.y + n.h && n.y < b.y + b.h;
+                EXPECT_FALSE(overlaps) << o.name() << " lies under the no-connection overlay";
+            }
         });
     }
 }
