@@ -80,6 +80,11 @@ std::string Runtime::scenePath(const std::string& name) const {
     return assetPath(name + ".toml");
 }
 
+const std::string& Runtime::localised(const std::string& english) const {
+    const std::string* t = texts_.find(english, device_.language);
+    return t ? *t : english;
+}
+
 void Runtime::loadScene(const std::string& name) {
     if (!isContentName(name))
         throw SceneError(name, 0,
@@ -101,6 +106,16 @@ void Runtime::instantiate(const std::string& name, const std::string& path) {
     } catch (const std::exception& e) { // a data-driven field refusing its value
         throw SceneError(path, 0, e.what());
     }
+
+    if (!textsRead_) { // once, before the first scene; the table is content like the scenes
+        if (std::string table = assetPath("texts.toml"); !table.empty()) texts_ = TextTable::load(table);
+        textsRead_ = true;
+    }
+    for (auto& o : staged.objects)
+        for (auto& c : o->components_) {
+            if (auto* t = dynamic_cast<Text*>(c.get())) t->text = localised(t->text);
+            if (auto* b = dynamic_cast<Button*>(c.get())) b->label = localised(b->label);
+        }
 
     for (auto& o : objects_)
         if (!o->dead_) {

@@ -28,6 +28,7 @@
 #include "engine/gui.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
+#include "engine/text_table.h"
 #include "engine/trace.h"
 #include "engine/ui_input.h"
 #include "engine/window_stack.h"
@@ -84,6 +85,12 @@ class Runtime {
     // Resolves an asset name against the content folders ("" when nowhere).
     std::string assetPath(const std::string& relative) const { return content_.find(relative); }
     const ContentFolders& content() const { return content_; }
+
+    // --- texts: the localisation table (texts.toml in the content folders), read at the first
+    // scene load. Every Text and button label of a scene is put in the device's language as the
+    // scene loads; code that sets a text later asks localised().
+    const TextTable& texts() const { return texts_; }
+    const std::string& localised(const std::string& english) const;
 
     // --- lookups
     Object* find(std::string_view name) const; // live objects of loaded scenes, active or not
@@ -215,6 +222,8 @@ class Runtime {
     Gui gui_;
     UiInput ui_{*this};
     WindowStack windows_;
+    TextTable texts_;
+    bool textsRead_ = false;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;

@@ -50,7 +50,7 @@ void SelectedItemName::onUpdate() {
     }
     if (inHand == shown_) return;
     shown_ = inHand;
-    label_->text = inHand ? prefix_ + *inHand->name : std::string();
+    label_->text = inHand ? prefix_ + runtime().localised(*inHand->name) : std::string();
     if (!icon_) return;
     icon_->enabled = inHand && inHand->picture;
     if (inHand && inHand->picture) {

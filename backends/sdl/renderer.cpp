@@ -1,4 +1,5 @@
 #include "backends/sdl/renderer.h"
+#include "backends/sdl/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,7 @@ void Renderer::drawObject(engine::Object& o) {
     if (!o.activeInHierarchy()) return;
     engine::Rect r = o.canvasRect();
     if (o.stacked()) drawWindowBehind(o);
+    if (&o == rt_.windows().modalRoot()) outlines_.clear(); // what lies behind cannot be tapped
     // Pictures first, so an object's own text, slider or list caption lies on its card.
     for (auto& c : o.components())
         if (c->alive())
@@ -512,9 +514,19 @@ Renderer::TextImage* Renderer::textImage(std::string_view s, int px, int wrap, A
                                                        : TTF_WRAPPED_ALIGN_CENTER);
     TextImage img;
     img.lastUsed = frame_;
+    // Lines broken by the language's rules (text_layout.h), then set as they are.
+    std::string laid;
+    if (wrap > 0) {
+        const auto lines = breakLines(str, wrap, [f](std::string_view t) {
+            int w = 0, h = 0;
+            return TTF_SizeUTF8(f, std::string(t).c_str(), &w, &h) == 0 ? w : 0;
+        });
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            (laid += i ? "\n" : "") += lines[i];
+    }
     // White glyphs, tinted when drawn: one image serves every colour of the same text.
-    if (SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, str.c_str(), SDL_Color{255, 255, 255, 255},
-                                                           static_cast<Uint32>(wrap))) {
+    if (SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, wrap > 0 ? laid.c_str() : str.c_str(),
+                                                           SDL_Color{255, 255, 255, 255}, 0)) {
         img.texture.reset(SDL_CreateTextureFromSurface(r_, surf));
         img.w = surf->w;
         img.h = surf->h;

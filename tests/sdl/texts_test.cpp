@@ -1,0 +1,269 @@
+// Every text a player reads, in English, Japanese, Korean and Traditional Chinese: each comes
+// from its scene's TextLocalizer or from the localisation table, and each fits its box when set
+// with the real font, its lines broken by the language's rules. Then the screens themselves,
+// photographed in the four languages into test-output/screens/ to be looked at.
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "backends/headless/driver.h"
+#include "backends/sdl/sdl_app.h"
+#include "backends/sdl/text_layout.h"
+#include "core/game.h"
+#include "engine/object.h"
+#include "room/selected_item_name.h"
+#include "tests/common/content.h"
+#include "tests/sdl/window_fixture.h"
+#include "ui/text_localizer.h"
+
+namespace sdltest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// One unit a character, so that the cases read as what fits.
+int characterCount(std::string_view s) {
+    return int(std::count_if(s.begin(), s.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(TextBreaks, FollowEachLanguagesRules) {
+    struct Case {
+        const char* text;
+        int width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"Tap the edges of the view", 12, {"Tap the", "edges of the", "view"}},
+        {"unbreakable", 4, {"unbr", "eaka", "ble"}},                 // a word too long breaks where it fills
+        {"在選單中存檔。", 6, {"在選單中存", "檔。"}},               // 。never starts a line
+        {"「はい」と言った。", 4, {"「はい」", "と言っ", "た。"}},   // nor 」; 「 never ends one
+        {"まちょっと", 2, {"ま", "ちょ", "っと"}},                   // small kana stay with the one before
+        {"화면 가장자리를 눌러", 7, {"화면", "가장자리를", "눌러"}}, // Korean breaks at its spaces
+        {"One\ntwo", 20, {"One", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(backends::breakLines(c.text, c.width, characterCount), c.lines);
+    }
+}
+
+struct Language {
+    const char* name;
+    long face; // the font collection's face for it, as the renderer picks
+};
+const Language kLanguages[] = {{"English", 0}, {"Japanese", 0}, {"Korean", 1}, {"ChineseTraditional", 3}};
+const char* const kTranslated[] = {"Japanese", "Korean", "ChineseTraditional"};
+
+struct ScreenScene {
+    const char* name;
+    const char* before;
+};
+const ScreenScene kScreenScenes[] = {{"splash", nullptr},  {"gdpr", nullptr},    {"title", nullptr},
+                                     {"opening", nullptr}, {"ending1", nullptr}, {"ending2", nullptr},
+                                     {"room1", "title"}};
+
+class Texts : public ::testing::Test {
+  protected:
+    void load(const ScreenScene& s, const std::string& language) {
+        rt.reset();
+        rt = std::make_unique<engine::Runtime>(registry,
+                                               engine::RuntimeConfig{testsupport::gameContent().dirs()});
+        rt->device().language = language;
+        if (s.before) rt->loadScene(s.before);
+        rt->loadScene(s.name);
+        rt->frame(); // start hooks: the TextLocalizers
+    }
+    engine::Registry registry = [] {
+        engine::Registry r;
+        game::registerGame(r, testsupport::gameContent());
+        return r;
+    }();
+    std::unique_ptr<engine::Runtime> rt;
+};
+
+TEST_F(Texts, EveryTextAPlayerReadsHasEachLanguage) {
+    for (const ScreenScene& s : kScreenScenes) {
+        SCOPED_TRACE(s.name);
+        load(s, "English");
+        const engine::TextTable& table = rt->texts();
+        auto expectTranslated = [&](const std::string& english, const std::string& where) {
+            for (const char* language : kTranslated)
+                EXPECT_NE(table.find(english, language), nullptr)
+                    << where << ": \"" << english << "\" has no " << language << " text";
+        };
+        rt->forEachInOrder([&](engine::Object& o) {
+            if (o.persistent()) return;
+            auto* text = o.get<engine::Text>();
+            auto* localizer = o.get<game::TextLocalizer>();
+            // The country table's names (each begins with a space) are shown as the table has them.
+            const bool country = text && text->text.starts_with(' ');
+            if (text && !text->text.empty() && !localizer && !country) expectTranslated(text->text, o.name());
+            if (localizer) {
+                EXPECT_FALSE(localizer->JapaneseText.empty() || localizer->koreanText.empty() ||
+                             localizer->ChineseText.empty())
+                    << o.name() << " lacks a language";
+            }
+            if (auto* b = o.get<engine::Button>(); b && !b->label.empty())
+                expectTranslated(b->label, o.name());
+            if (auto* item = o.get<room::ItemName>()) expectTranslated(item->text, o.name());
+        });
+    }
+}
+
+TEST_F(Texts, EveryTextFitsItsBoxInEveryLanguage) {
+    for (const Language& language : kLanguages) {
+        backends::TextMeasure measure(backends::SdlOptions{}.fontPath, language.face);
+        ASSERT_TRUE(measure.ok()) << "the font " << backends::SdlOptions{}.fontPath;
+        for (const ScreenScene& s : kScreenScenes) {
+            SCOPED_TRACE(std::string(s.name) + " in " + language.name);
+            load(s, language.name);
+            int checked = 0;
+            rt->forEachInOrder([&](engine::Object& o) {
+                auto* text = o.get<engine::Text>();
+                const engine::Vec2 box = o.size();
+                if (!text || text->text.empty() || box.x <= 0 || box.y <= 0) return;
+                ++checked;
+                const Lines lines = measure.lines(text->text, text->fontSize, int(box.x));
+                for (const std::string& line : lines)
+                    EXPECT_LE(measure.width(line, text->fontSize), box.x)
+                        << o.name() << ": \"" << line << "\" is wider than its box";
+                EXPECT_LE(int(lines.size()) * measure.lineHeight(text->fontSize), box.y + 2)
+                    << o.name() << ": " << lines.size() << " lines of \"" << text->text
+                    << "\" are taller than its box";
+            });
+            EXPECT_GT(checked, 0);
+            // The selected item's name shows under the bar, on one line.
+            engine::Object* shown = nullptr;
+            rt->forEachInOrder([&](engine::Object& o) {
+                if (o.get<room::SelectedItemName>()) shown = &o;
+            });
+            const auto* label = shown ? shown->get<engine::Text>() : nullptr;
+            if (!label) continue;
+            rt->forEachInOrder([&](engine::Object& o) {
+                if (auto* item = o.get<room::ItemName>()) {
+                    EXPECT_LE(measure.width(rt->localised(item->text), label->fontSize), shown->size().x)
+                        << "the item name \"" << rt->localised(item->text) << "\"";
+                }
+            });
+        }
+    }
+}
+
+} // namespace
+} // namespace sdltest
+
+namespace sdltest {
+namespace {
+
+// Every screen a player meets, in the window, in the four languages: kept as pictures in
+// test-output/screens/ (LANGUAGE-SCREEN.png), with the checks a look at them makes.
+class Screens : public WindowTest {
+  protected:
+    std::unique_ptr<engine::Runtime> makeRuntime() override {
+        game::registerGame(registry, testsupport::gameContent());
+        return std::make_unique<engine::Runtime>(registry,
+                                                 engine::RuntimeConfig{testsupport::gameContent().dirs()});
+    }
+    void play(const std::string& commands) {
+        std::istringstream in(commands);
+        std::ostringstream out;
+        backends::ScriptServices services{[this] {
+                                              app->pumpEvents(false);
+                                              app->present();
+                                          },
+                                          ads};
+        auto result = backends::runScript(*rt, in, out, "screens", services);
+        ASSERT_EQ(result.exitCode, 0) << result.error << "\n" << commands;
+    }
+
+    // Keeps the picture; in the Asian languages, no shown text may still be English words.
+    backends::Picture shot(const std::string& language, const std::string& screen) {
+        backends::Picture p = app->capture();
+        const auto dir = std::filesystem::current_path() / "test-output" / "screens";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(backends::savePng(p, (dir / (language + "-" + screen + ".png")).string()));
+        if (language == "English") return p;
+        static const std::set<std::string> kNames = {"OK", "BGM", "Twitter", "Facebook", "J.H."};
+        rt->forEachInOrder([&](engine::Object& o) {
+            auto* text = o.get<engine::Text>();
+            if (!o.activeInHierarchy() || !text || kNames.count(text->text) || text->text.starts_with(' '))
+                return;
+            int letters = 0; // a run of Latin letters: an English word left over
+            for (char c : text->text) {
+                letters = std::isalpha(static_cast<unsigned char>(c)) ? letters + 1 : 0;
+                EXPECT_LT(letters, 3)
+                    << screen << ": " << o.name() << " still reads \"" << text->text << "\"";
+                if (letters >= 3) break;
+            }
+        });
+        return p;
+    }
+
+    // The topmost modal window shows its wooden frame at the middle of its left edge.
+    void expectFramed(const backends::Picture& p, const std::string& screen) {
+        const engine::Object* top = rt->windows().modalRoot();
+        ASSERT_NE(top, nullptr) << screen << ": no dialog open";
+        engine::Rect r = top->canvasRect();
+        const float left = std::max(r.x, 0.f) + 11, mid = std::clamp(r.y + r.h / 2, 200.f, 1700.f);
+        EXPECT_TRUE(colourNear(p, at(left, mid), 61, 42, 26, 24))
+            << screen << ": " << top->name() << "'s frame";
+    }
+};
+
+TEST_F(Screens, EveryScreenInEveryLanguage) {
+    open("", 540, 960);
+    for (const Language& language : kLanguages) {
+        const std::string lang = language.name;
+        SCOPED_TRACE(lang);
+        // A first start each time: the consent step comes again.
+        play("language " + lang +
+             "\nplatform android\nscene splash\nconsent 0 off\nconsent 1 off\nframes 20\n");
+        shot(lang, "1-splash");
+        play("wait 2.1\n");
+        shot(lang, "2-consent");
+        play("select CountryList 56\ntap ConfirmCountryButton\nframes 2\n");
+        expectFramed(shot(lang, "3-consent-notice"), "notice");
+        play("tap DeclineButton\nframes 2\n");
+        expectFramed(shot(lang, "4-consent-quit-offer"), "quit offer");
+        play("tap BackToNoticeButton\ntap AcceptButton\nframes 2\n");
+        shot(lang, "5-consent-thanks");
+        play("scene title\nframes 2\n");
+        shot(lang, "6-title");
+        play("key back\nwait 1\n");
+        expectFramed(shot(lang, "7-title-quit-dialog"), "quit dialog");
+        play("tap QuitNoButton\nwait 1\ntap NewGameButton\nwait 4\n");
+        expectFramed(shot(lang, "8-room-story"), "story");
+        play("tap StoryCloseButton\nwait 1\n");
+        expectFramed(shot(lang, "9-room-howto"), "how to play");
+        play("tap HowtoCloseButton\nwait 1\nflag 8 on\nframes 2\ntap Slot8\nframes 2\n");
+        shot(lang, "10-room");
+        play("tap MenuOpenButton\nwait 1\n");
+        const backends::Picture menu = shot(lang, "11-room-menu");
+        expectFramed(menu, "menu");
+        play("tap MenuHowtoButton\nwait 1\n");
+        EXPECT_EQ(rt->windows().modalRoot()->name(), "Howto") << "how to play opens over the menu";
+        shot(lang, "12-room-menu-howto");
+        play("tap HowtoCloseButton\nwait 1\ntap MenuTitleButton\nwait 1\nnet none\nframes 2\n");
+        const backends::Picture dialog = shot(lang, "13-room-back-to-title-offline");
+        expectFramed(dialog, "back to title");
+        // Behind the dialog the menu is dimmed; the no-connection bar is over everything.
+        const engine::Vec2 behind = at(80, 250);
+        EXPECT_LT(dialog.at(int(behind.x), int(behind.y)).r, menu.at(int(behind.x), int(behind.y)).r / 2);
+        const engine::Rect bar = rt->find("NoConnectionBar")->canvasRect();
+        EXPECT_TRUE(colourNear(dialog, at(bar.x + 12, bar.y + 12), 140, 26, 26, 30))
+            << "the no-connection bar";
+        play("net local\ntap TitleNoButton\nwait 1\ntap MenuCloseButton\nwait 1\nscene opening\nframes 2\n");
+        shot(lang, "14-opening");
+        play("scene ending1\nframes 2\n");
+        shot(lang, "15-ending1-card");
+        play("wait 6.5\n");
+        shot(lang, "16-ending1");
+        play("scene ending2\nwait 6.5\n");
+        shot(lang, "17-ending2");
+    }
+}
+
+} // namespace
+} // namespace sdltest
