@@ -22,6 +22,8 @@ constexpr std::uint64_t kRippleFrames = 22;                    // a tap's ring l
 const engine::Color kOutline{1.f, 0.86f, 0.25f, 1};
 
 const engine::Color kBlack{0, 0, 0, 1};
+const std::array<std::string, 3> kAdWords = {"Advertisement \xC2\xB7 top banner",
+                                             "Advertisement \xC2\xB7 bottom banner", "Advertisement"};
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kPlaceholderEdge{1, 0, 1, 1}; // loud on purpose: art still to come
 
@@ -379,12 +381,12 @@ void Renderer::drawAds() {
         frame(r, 5, {0.35f, 0.28f, 0.1f, 1});
         text(label, 44, {0.2f, 0.15f, 0, 1}, r, Align::Center);
     };
-    if (ads_.topBanner) banner(ad_layout::topBanner(canvas), "Advertisement \xC2\xB7 top banner");
-    if (ads_.bottomBanner) banner(ad_layout::bottomBanner(canvas), "Advertisement \xC2\xB7 bottom banner");
+    if (ads_.topBanner) banner(ad_layout::topBanner(canvas), *adWords_[0]);
+    if (ads_.bottomBanner) banner(ad_layout::bottomBanner(canvas), *adWords_[1]);
     if (ads_.fullScreen.empty()) return;
 
     fill({0, 0, canvas.x, canvas.y}, {0.08f, 0.08f, 0.12f, 1});
-    text("Advertisement", 96, kWhite, {0, canvas.y * 0.36f, canvas.x, 160}, Align::Center);
+    text(*adWords_[2], 96, kWhite, {0, canvas.y * 0.36f, canvas.x, 160}, Align::Center);
     text(ads_.fullScreen, 52, {0.75f, 0.75f, 0.8f, 1}, {80, canvas.y * 0.36f + 180, canvas.x - 160, 240},
          Align::Center);
     engine::Rect close = ad_layout::closeButton(canvas);
@@ -563,8 +565,16 @@ SDL_Texture* Renderer::guiTexture(const engine::Texture& t) {
 
 void Renderer::checkLanguage() {
     const std::string& language = rt_.device().language;
+    if (rt_.texts().entries().size() != adWordsFrom_ || !adWords_[0]) {
+        // The simulated ads speak the player's language, once the table has been read.
+        adWordsFrom_ = rt_.texts().entries().size();
+        for (std::size_t i = 0; i < kAdWords.size(); ++i)
+            adWords_[i] = &rt_.localised(kAdWords[i]);
+    }
     if (language == language_ && !language_.empty()) return;
     language_ = language;
+    for (std::size_t i = 0; i < kAdWords.size(); ++i)
+        adWords_[i] = &rt_.localised(kAdWords[i]);
     long face = faceFor(language_);
     if (face == faceIndex_ && !fonts_.empty()) return;
     faceIndex_ = face;

@@ -173,6 +173,8 @@ class Renderer {
 
     std::unordered_map<const engine::Texture*, GuiImage> gui_;
     const SimulatedAdNetwork* simulatedAds_;
+    std::array<const std::string*, 3> adWords_{}; // the simulated ads' words in the player's language
+    std::size_t adWordsFrom_ = 0;                 // the size of the table they were looked up in
     SimulatedAdView ads_;
 };
 

@@ -239,6 +239,11 @@ TEST_F(Screens, EveryScreenInEveryLanguage) {
         expectFramed(shot(lang, "9-room-howto"), "how to play");
         play("tap HowtoCloseButton\nwait 1\nflag 8 on\nframes 2\ntap Slot8\nframes 2\n");
         shot(lang, "10-room");
+        play("call Moves.STAGE101\nframes 2\n"); // the longest words on a paper, and a plate's
+        shot(lang, "10a-room-paper");
+        play("call Moves.STAGE044\nframes 2\n");
+        shot(lang, "10b-room-plate");
+        play("call Moves.STAGE001\nframes 2\n");
         play("tap MenuOpenButton\nwait 1\n");
         const backends::Picture menu = shot(lang, "11-room-menu");
         expectFramed(menu, "menu");
