@@ -22,10 +22,11 @@ constexpr std::uint64_t kRippleFrames = 22;                    // a tap's ring l
 const engine::Color kOutline{1.f, 0.86f, 0.25f, 1};
 
 const engine::Color kBlack{0, 0, 0, 1};
-const std::array<std::string, 3> kAdWords = {"Advertisement \xC2\xB7 top banner",
-                                             "Advertisement \xC2\xB7 bottom banner", "Advertisement"};
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kPlaceholderEdge{1, 0, 1, 1}; // loud on purpose: art still to come
+// The simulated ads' words, looked up in the localisation table.
+const std::array<std::string, 3> kAdWords = {"Advertisement \xC2\xB7 top banner",
+                                             "Advertisement \xC2\xB7 bottom banner", "Advertisement"};
 
 Uint8 byte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -565,16 +566,14 @@ SDL_Texture* Renderer::guiTexture(const engine::Texture& t) {
 
 void Renderer::checkLanguage() {
     const std::string& language = rt_.device().language;
-    if (rt_.texts().entries().size() != adWordsFrom_ || !adWords_[0]) {
-        // The simulated ads speak the player's language, once the table has been read.
+    // The simulated ads speak the player's language, once the table has been read.
+    if (!adWords_[0] || language != language_ || rt_.texts().entries().size() != adWordsFrom_) {
         adWordsFrom_ = rt_.texts().entries().size();
         for (std::size_t i = 0; i < kAdWords.size(); ++i)
             adWords_[i] = &rt_.localised(kAdWords[i]);
     }
     if (language == language_ && !language_.empty()) return;
     language_ = language;
-    for (std::size_t i = 0; i < kAdWords.size(); ++i)
-        adWords_[i] = &rt_.localised(kAdWords[i]);
     long face = faceFor(language_);
     if (face == faceIndex_ && !fonts_.empty()) return;
     faceIndex_ = face;
