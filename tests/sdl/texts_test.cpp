@@ -4,6 +4,7 @@
 // photographed in the four languages into test-output/screens/ to be looked at.
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -71,9 +72,11 @@ class Texts : public ::testing::Test {
         rt = std::make_unique<engine::Runtime>(registry,
                                                engine::RuntimeConfig{testsupport::gameContent().dirs()});
         rt->device().language = language;
+        rt->device().reachability = engine::Reachability::None; // the no-connection bar shows too
         if (s.before) rt->loadScene(s.before);
         rt->loadScene(s.name);
         rt->frame(); // start hooks: the TextLocalizers
+        rt->frame(); // and those of what the first frame shows
     }
     engine::Registry registry = [] {
         engine::Registry r;
@@ -86,29 +89,41 @@ class Texts : public ::testing::Test {
 TEST_F(Texts, EveryTextAPlayerReadsHasEachLanguage) {
     for (const ScreenScene& s : kScreenScenes) {
         SCOPED_TRACE(s.name);
+        // What each object says in English, once its scene has started.
+        std::map<std::string, std::pair<std::string, std::string>> english; // text, label
+        std::set<std::string> items;
         load(s, "English");
-        const engine::TextTable& table = rt->texts();
-        auto expectTranslated = [&](const std::string& english, const std::string& where) {
-            for (const char* language : kTranslated)
-                EXPECT_NE(table.find(english, language), nullptr)
-                    << where << ": \"" << english << "\" has no " << language << " text";
-        };
         rt->forEachInOrder([&](engine::Object& o) {
-            if (o.persistent()) return;
             auto* text = o.get<engine::Text>();
-            auto* localizer = o.get<game::TextLocalizer>();
+            auto* button = o.get<engine::Button>();
             // The country table's names (each begins with a space) are shown as the table has them.
-            const bool country = text && text->text.starts_with(' ');
-            if (text && !text->text.empty() && !localizer && !country) expectTranslated(text->text, o.name());
-            if (localizer) {
-                EXPECT_FALSE(localizer->JapaneseText.empty() || localizer->koreanText.empty() ||
-                             localizer->ChineseText.empty())
-                    << o.name() << " lacks a language";
-            }
-            if (auto* b = o.get<engine::Button>(); b && !b->label.empty())
-                expectTranslated(b->label, o.name());
-            if (auto* item = o.get<room::ItemName>()) expectTranslated(item->text, o.name());
+            std::string t = text && !text->text.starts_with(' ') ? text->text : "";
+            std::string l = button ? button->label : "";
+            if (!o.persistent() && (!t.empty() || !l.empty())) english[o.name()] = {t, l};
+            if (auto* item = o.get<room::ItemName>()) items.insert(item->text);
         });
+        for (const char* language : kTranslated) {
+            load(s, language);
+            const engine::TextTable& table = rt->texts();
+            // Changed from the English, or translated to the same words (an "OK") by the table.
+            auto expectTranslated = [&](const std::string& was, const std::string& now,
+                                        const std::string& where) {
+                if (was.empty()) return;
+                EXPECT_TRUE(now != was || table.find(was, language))
+                    << where << ": \"" << was << "\" has no " << language << " text";
+            };
+            for (const auto& [name, words] : english) {
+                engine::Object* o = rt->find(name);
+                ASSERT_NE(o, nullptr) << name;
+                auto* text = o->get<engine::Text>();
+                auto* button = o->get<engine::Button>();
+                expectTranslated(words.first, text ? text->text : "", name);
+                expectTranslated(words.second, button ? button->label : "", name + "'s label");
+            }
+            for (const std::string& item : items)
+                EXPECT_NE(table.find(item, language), nullptr)
+                    << "the item " << item << " has no " << language;
+        }
     }
 }
 
