@@ -582,7 +582,7 @@ TEST_F(Room1Aids, TheBarSaysWhatIsInHandWithItsIcon) {
     icon = &testsupport::componentOn<engine::Image>(rt, "InHandIcon");
     rt.ui().tap(object("ITEM2_2Flask"));
     frames(1);
-    EXPECT_EQ(line->text, "手に持っている：Empty flask");
+    EXPECT_EQ(line->text, "手に持っている：空の小瓶");
     EXPECT_EQ(icon->picture, object("Item3").get<engine::Image>()->picture);
 }
 
