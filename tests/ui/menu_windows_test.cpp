@@ -85,6 +85,25 @@ TEST_F(RoomMenus, ASaveThatFailsSaysSoWithoutTheSavedSoundOrNotice) {
     EXPECT_FALSE(s.object("seikou").activeSelf());
 }
 
+// The save's notices are drawn over the open menu, whichever of them shows.
+TEST_F(RoomMenus, TheSavesNoticesLieOverTheOpenMenu) {
+    bool fail = true;
+    s.rt.prefs().attach(std::make_unique<FailingFile>(fail));
+    auto drawnAfterMenu = [&](const char* notice) {
+        bool menuSeen = false, after = false;
+        s.rt.forEachInOrder([&](engine::Object& o) {
+            if (o.name() == "Menuwindow") menuSeen = true;
+            if (o.name() == notice) after = menuSeen;
+        });
+        return after;
+    };
+    s.run("tap MenuOpenButton\nwait 1\ntap MenuSaveButton\nframes 1");
+    EXPECT_TRUE(drawnAfterMenu("SaveFailed"));
+    fail = false;
+    s.run("tap MenuSaveButton\nframes 1");
+    EXPECT_TRUE(drawnAfterMenu("seikou"));
+}
+
 TEST(RoomMenusSaveFailed, TheFailureNoticeSpeaksEachLanguageOfTheTable) {
     struct Case {
         const char* language;
