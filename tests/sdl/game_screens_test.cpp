@@ -24,6 +24,8 @@ using engine::Object;
 using engine::Rect;
 using engine::Vec2;
 
+int distinctColours(const Picture& p, Rect w); // below, with the other picture measures
+
 class GameScreensTest : public WindowTest {
   protected:
     // The game's types and content; preferences in memory, so a player's save stays untouched.
@@ -111,6 +113,22 @@ class GameScreensTest : public WindowTest {
                     << "canvas " << pt.x << "," << pt.y;
             }
         EXPECT_GE(shown, 8) << "hardly any of the card is left uncovered to look at";
+    }
+
+    // A drawn plate (an Image with a picture) showing at its place in full light: many colours
+    // over its rectangle, none of it faded to dark.
+    void expectPlateShows(const Picture& p, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(component<engine::Image>(name).picture.empty()) << "not a drawn plate";
+        Rect w = app->letterbox().toWindow(object(name).canvasRect());
+        EXPECT_GE(distinctColours(p, w), 6);
+        int light = 0;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                auto px = p.at(int(w.x + w.w * (i + 0.5f) / 8), int(w.y + w.h * (j + 0.5f) / 8));
+                light += px.r + px.g + px.b > 3 * 90;
+            }
+        EXPECT_GE(light, 48) << "the plate is mostly dark";
     }
 
     std::string trace;
@@ -216,13 +234,16 @@ TEST_F(GameScreensTest, FirstStartThroughConsentAndTitleIntoTheRoom) {
     std::vector<Vec2> samples; // canvas points to follow through the fade
     for (const char* name : {"NewGameButton", "PrologueButton", "ContinueButton"}) {
         SCOPED_TRACE(name);
-        Color c = imageColour(name);
+        // A drawn plate: many colours over its rectangle, and at each edge it covers the
+        // background rather than letting it through.
         Edges e = edgesOf(object(name).canvasRect());
-        for (Vec2 pt : e.inside)
-            EXPECT_TRUE(colourNear(title, at(pt.x, pt.y), channel(c.r), channel(c.g), channel(c.b)));
-        // Around it, the drawn background: anything but the button's colour.
-        for (Vec2 pt : e.outside)
-            EXPECT_FALSE(colourNear(title, at(pt.x, pt.y), channel(c.r), channel(c.g), channel(c.b), 30));
+        EXPECT_GE(distinctColours(title, app->letterbox().toWindow(object(name).canvasRect())), 6);
+        for (std::size_t i = 0; i < e.inside.size(); ++i) {
+            Vec2 in = at(e.inside[i].x, e.inside[i].y), out = at(e.outside[i].x, e.outside[i].y);
+            auto a = title.at(int(in.x), int(in.y)), b = title.at(int(out.x), int(out.y));
+            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40)
+                << "edge " << i << ": the background shows through";
+        }
         samples.insert(samples.end(), e.inside.begin(), e.inside.end());
         samples.insert(samples.end(), e.outside.begin(), e.outside.end());
     }
@@ -268,7 +289,7 @@ TEST_F(GameScreensTest, FirstStartThroughConsentAndTitleIntoTheRoom) {
     // Faded in: a new game opens on the story over the how-to window.
     steps(130);
     Picture story = capture("game-room-story");
-    expectCardShows(story, "StoryCloseButton");
+    expectPlateShows(story, "StoryCloseButton");
     click("StoryCloseButton");
     click("HowtoCloseButton");
     steps(60); // the how-to window slides away in 0.8 s
