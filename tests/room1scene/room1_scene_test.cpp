@@ -669,4 +669,18 @@ TEST_F(Room1Aids, ATakenThingLeavesTheWiderViewsThatShowedIt) {
     }
 }
 
+// The chest from across the attic: shut, latch and lock on it, until the flask springs the
+// latch; open from then on, as its own closer view shows it.
+TEST_F(Room1Aids, TheChestSeenFromAfarOpensWithItsLatch) {
+    const char* shut[] = {"ChestLatchFromAfar", "ChestLidFromAfar", "ChestLockFromAfar",
+                          "ChestHollowFromAfar", "ChestSprungFromAfar"};
+    for (bool sprung : {false, true}) {
+        SCOPED_TRACE(sprung ? "latch sprung" : "latch held");
+        enter(sprung ? std::vector<int>{139} : std::vector<int>{}, "STAGE085");
+        for (const char* name : shut)
+            EXPECT_EQ(object(name).get<engine::Image>()->enabled, !sprung) << name;
+        EXPECT_EQ(object("ChestOpenFromAfar").get<engine::Image>()->enabled, sprung);
+    }
+}
+
 } // namespace
