@@ -669,17 +669,38 @@ TEST_F(Room1Aids, ATakenThingLeavesTheWiderViewsThatShowedIt) {
     }
 }
 
-// The chest from across the attic: shut, latch and lock on it, until the flask springs the
-// latch; open from then on, as its own closer view shows it.
-TEST_F(Room1Aids, TheChestSeenFromAfarOpensWithItsLatch) {
-    const char* shut[] = {"ChestLatchFromAfar", "ChestLidFromAfar", "ChestLockFromAfar",
-                          "ChestHollowFromAfar", "ChestSprungFromAfar"};
-    for (bool sprung : {false, true}) {
-        SCOPED_TRACE(sprung ? "latch sprung" : "latch held");
-        enter(sprung ? std::vector<int>{139} : std::vector<int>{}, "STAGE085");
-        for (const char* name : shut)
-            EXPECT_EQ(object(name).get<engine::Image>()->enabled, !sprung) << name;
-        EXPECT_EQ(object("ChestOpenFromAfar").get<engine::Image>()->enabled, sprung);
+// The wider views follow a change made closer: the chest opens once its latch has sprung, the
+// crawlspace is lit by the flashlight and its lever goes down when pulled, the panel's lamp
+// lights with the machine.
+TEST_F(Room1Aids, AWiderViewShowsWhatChangedCloser) {
+    struct Case {
+        std::vector<int> flags;
+        const char* stage;
+        std::vector<const char*> shown, gone;
+    } cases[] = {
+        {{},
+         "STAGE085",
+         {"ChestLatchFromAfar", "ChestLidFromAfar", "ChestLockFromAfar", "ChestHollowFromAfar",
+          "ChestSprungFromAfar"},
+         {"ChestOpenFromAfar"}},
+        {{139},
+         "STAGE085",
+         {"ChestOpenFromAfar"},
+         {"ChestLatchFromAfar", "ChestLidFromAfar", "ChestLockFromAfar", "ChestHollowFromAfar",
+          "ChestSprungFromAfar"}},
+        {{}, "STAGE087", {"CrawlDarkFromAfar", "CrawlLeverFromAfar"}, {}},
+        {{131}, "STAGE087", {"CrawlLeverFromAfar"}, {"CrawlDarkFromAfar"}},
+        {{131, 132}, "STAGE087", {}, {"CrawlDarkFromAfar", "CrawlLeverFromAfar"}},
+        {{}, "STAGE012", {"PanelLampDarkFromAfar"}, {"PanelLampLitFromAfar"}},
+        {{120}, "STAGE012", {"PanelLampLitFromAfar"}, {"PanelLampDarkFromAfar"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.stage << " with " << c.flags.size() << " flags");
+        enter(c.flags, c.stage);
+        for (const char* name : c.shown)
+            EXPECT_TRUE(object(name).get<engine::Image>()->enabled) << name;
+        for (const char* name : c.gone)
+            EXPECT_FALSE(object(name).get<engine::Image>()->enabled) << name;
     }
 }
 
