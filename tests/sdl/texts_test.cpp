@@ -268,11 +268,12 @@ TEST_F(Screens, EveryScreenInEveryLanguage) {
         play("tap HowtoCloseButton\nwait 1\ntap MenuTitleButton\nwait 1\nnet none\nframes 2\n");
         const backends::Picture dialog = shot(lang, "13-room-back-to-title-offline");
         expectFramed(dialog, "back to title");
-        // Behind the dialog the menu is dimmed; the no-connection bar is over everything.
+        // Behind the dialog the menu is dimmed; the no-connection bar is over everything (its
+        // plate's face, beside the words).
         const engine::Vec2 behind = at(80, 250);
         EXPECT_LT(dialog.at(int(behind.x), int(behind.y)).r, menu.at(int(behind.x), int(behind.y)).r / 2);
         const engine::Rect bar = rt->find("NoConnectionBar")->canvasRect();
-        EXPECT_TRUE(colourNear(dialog, at(bar.x + 12, bar.y + 12), 140, 26, 26, 30))
+        EXPECT_TRUE(colourNear(dialog, at(bar.x + bar.w - 24, bar.y + bar.h / 2), 140, 26, 26, 30))
             << "the no-connection bar";
         play("net local\ntap TitleNoButton\nwait 1\ntap MenuCloseButton\nwait 1\nscene opening\nframes 2\n");
         shot(lang, "14-opening");
