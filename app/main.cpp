@@ -171,6 +171,11 @@ int run(int argc, char** argv) {
 
 // Whatever escapes a run ends it with a message, and the trace printed so far is kept.
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // The browser's main loop unwinds this frame by a JavaScript throw and keeps its stack, where
+    // the runtime lives; a try block here would catch that throw and free the stack beneath it.
+    return run(argc, argv);
+#else
     try {
         return run(argc, argv);
     } catch (const engine::HandlerAbort&) {
@@ -181,4 +186,5 @@ int main(int argc, char** argv) {
         std::cerr << "escape-room: " << e.what() << "\n";
     }
     return 2;
+#endif
 }
