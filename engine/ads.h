@@ -75,6 +75,8 @@ class AdNetwork {
     virtual VideoNetworkB& videoB() = 0;
     // Called once a frame with the runtime clock, so loads complete on the main thread.
     virtual void update(double /*now*/) {}
+    // Whether an ad is on its way, due in some frame's update (a window then keeps them coming).
+    virtual bool waiting() const { return false; }
 };
 
 // No advertising at all: nothing ever loads, no video is ever ready. The runtime's network

@@ -82,6 +82,9 @@ struct TypeInfo {
     // Whether the type has a frame hook or a GUI pass of its own: the frame visits only those.
     bool hasUpdate = true;
     bool hasGui = true;
+    // Whether its frame hook changes things as time passes (a spinner, a blink, a countdown),
+    // not only in answer to input and calls: while one runs, a window keeps drawing.
+    bool animates = false;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -99,6 +102,12 @@ template <class T> class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
     const TypeInfo& info() const { return info_; }
+
+    // Marks the type's frame hook as one that changes things as time passes.
+    TypeBuilder& animated() {
+        info_.animates = true;
+        return *this;
+    }
 
     // Scene-set fields, by member type.
     TypeBuilder& field(std::string name, double T::*m) { return num(std::move(name), m); }

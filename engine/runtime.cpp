@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/ads.h"
 #include "engine/audio.h"
@@ -527,10 +528,34 @@ void Runtime::runStarts() {
 
 void Runtime::runUpdates() {
     // By index over those there were when the phase began, as in the GUI pass.
+    animated_ = false;
     for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
         Component* c = updaters_[i];
-        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) guarded([&] { c->onUpdate(); });
+        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) {
+            animated_ = animated_ || c->type_->animates;
+            guarded([&] { c->onUpdate(); });
+        }
     }
+}
+
+double Runtime::quietFor() const {
+    if (animated_ || !routines_.empty() || !tweens_.empty() || !pendingStart_.empty() ||
+        !requestedScenes_.empty() || backQueued_ || ui_.waiting() || ads_->waiting())
+        return 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const Pending& p : pending_)
+        next = std::min(next, p.due);
+    for (const PendingDestroy& d : pendingDestroy_)
+        next = std::min(next, d.due);
+    return std::max(0.0, next - time_);
+}
+
+void Runtime::skipQuietFrames(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) { // summed frame by frame, as frame() does
+        ++frames_;
+        time_ += frameTime_;
+    }
+    guarded([&] { ads_->update(time_); }); // the network's clock, as the last frame would have set it
 }
 
 // ---------------------------------------------------------------- input

@@ -138,6 +138,13 @@ class Runtime {
     float deltaTime() const { return frameTime_; }
     void setFrameTime(float seconds) { frameTime_ = seconds; }
     std::uint64_t frameCount() const { return frames_; }
+    // Game seconds from now in which frames would change nothing: 0 while anything moves (a
+    // routine, a tween, an animated frame hook, input, starts, a scene or an ad to come), the
+    // time to the next delayed call otherwise, infinity when only input can change anything.
+    double quietFor() const;
+    // Moves the clock over frames that quietFor() says would change nothing, as if they had
+    // run: a window that slept through them catches up without running them.
+    void skipQuietFrames(std::uint64_t n);
 
     // --- input: pointers through the UI toolkit, the back key in the next frame's input phase
     UiInput& ui() { return ui_; }
@@ -240,6 +247,7 @@ class Runtime {
     std::vector<Tween> tweens_;
     std::unordered_map<std::type_index, std::any> classState_;
     bool backQueued_ = false;
+    bool animated_ = false; // an animated frame hook ran in the last frame
     bool inFrame_ = false;
     bool needsSweep_ = false;
     int dispatchDepth_ = 0;  // hooks and operations running now; nothing is freed meanwhile

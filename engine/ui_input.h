@@ -56,6 +56,8 @@ class UiInput {
     const OptionList& optionList() const { return list_; }
     Dropdown* openDropdown() const { return list_.dropdown(); }
     const Slider* dragged() const { return dragged_; }
+    // Whether the next input phase has something to apply (a tap, a drag step).
+    bool waiting() const { return !taps_.empty() || dragPending_; }
 
     // The runtime's side: the input phase of a frame, and a component about to be freed.
     void frameInput();

@@ -41,12 +41,15 @@ void registerUi(engine::Registry& r) {
         .op("Toggle", &HotspotSwitch::Toggle);
 
     r.add<NowNetwork>("NowNetwork")
+        .animated()
         .field("nextTime", &NowNetwork::nextTime)
         .field("interval", &NowNetwork::interval);
     r.add<load_icon>("load_icon")
+        .animated()
         .field("rotateAngle", &load_icon::rotateAngle)
         .field("rotateSpeed", &load_icon::rotateSpeed);
     r.add<nowload>("nowload")
+        .animated()
         .field("loadingImg", &nowload::loadingImg)
         .field("Del_time", &nowload::Del_time)
         .field("time", &nowload::time);

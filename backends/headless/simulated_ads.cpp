@@ -67,6 +67,8 @@ struct SimAd {
     void update() {
         if (!destroyed && pendingLoad && s->now >= loadDue && canLoad()) finishLoad();
     }
+    // A load that only time stands between; one waiting for the network waits for input.
+    bool waiting() const { return !destroyed && pendingLoad && canLoad(); }
 };
 
 namespace {
@@ -193,6 +195,12 @@ void SimulatedAdNetwork::update(double now) {
     std::erase_if(state_->ads, [](const std::weak_ptr<SimAd>& w) { return w.expired(); });
     for (auto& w : state_->ads)
         if (auto a = w.lock()) a->update();
+}
+
+bool SimulatedAdNetwork::waiting() const {
+    for (auto& w : state_->ads)
+        if (auto a = w.lock(); a && a->waiting()) return true;
+    return false;
 }
 
 void SimulatedAdNetwork::dismiss() {

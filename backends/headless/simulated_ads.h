@@ -42,6 +42,7 @@ class SimulatedAdNetwork : public engine::AdNetwork {
     engine::VideoNetworkA& videoA() override;
     engine::VideoNetworkB& videoB() override;
     void update(double now) override;
+    bool waiting() const override;
 
     // The player dismisses whatever covers the screen (an interstitial raises its closed event).
     void dismiss();

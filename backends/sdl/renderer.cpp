@@ -53,6 +53,22 @@ long faceFor(const std::string& language) {
     return 0; // Japanese shapes; the face holds Latin, kana, hangul and hanzi alike
 }
 
+// Whether every pixel of the surface is fully opaque.
+bool opaque(SDL_Surface& s) {
+    const SDL_PixelFormat& f = *s.format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f.format) && !f.palette) return true;
+    if (f.BytesPerPixel != 4 || f.Amask == 0) return false; // not worth a closer look
+    if (SDL_LockSurface(&s) != 0) return false;
+    bool all = true;
+    for (int y = 0; y < s.h && all; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+        for (int x = 0; x < s.w && all; ++x)
+            all = (row[x] & f.Amask) == f.Amask;
+    }
+    SDL_UnlockSurface(&s);
+    return all;
+}
+
 enum class Shape { Square, Disk, Ring };
 
 TexturePtr solidTexture(SDL_Renderer* r, int size, Shape shape) {
@@ -98,10 +114,7 @@ Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string font
     }
 }
 
-Renderer::~Renderer() {
-    for (auto& [px, f] : fonts_)
-        TTF_CloseFont(f);
-}
+Renderer::~Renderer() = default;
 
 // ---------------------------------------------------------------- frame
 
@@ -109,14 +122,8 @@ void Renderer::draw(const Letterbox& box) {
     ++frame_;
     box_ = box;
     listShown_ = false;
-    checkLanguage();
-    if (box_.scale() != fontScale_) { // texts are rasterised at window size, so new sizes
-        for (auto& [px, f] : fonts_)
-            TTF_CloseFont(f);
-        fonts_.clear();
-        fitted_.clear();
-        fontScale_ = box_.scale();
-    }
+    checkLanguage(); // texts are rasterised at window size, but keyed by pixel size: a new scale needs no
+                     // flush
 
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -127,7 +134,20 @@ void Renderer::draw(const Letterbox& box) {
                         static_cast<int>(std::lround(a.w)), static_cast<int>(std::lround(a.h))};
     SDL_RenderSetClipRect(r_, &canvasClip);
     outlines_.clear();
-    rt_.forEachInOrder([this](engine::Object& o) { drawObject(o); });
+    // What lies under the last opaque layer that fills the canvas is not drawn at all.
+    cover_ = nullptr;
+    rt_.forEachInOrder([this](engine::Object& o) {
+        if (o.activeInHierarchy())
+            for (auto& c : o.components())
+                if (auto* img = dynamic_cast<engine::Image*>(c.get());
+                    img && c->alive() && coversCanvas(o, *img))
+                    cover_ = &o;
+    });
+    underCover_ = cover_ != nullptr;
+    rt_.forEachInOrder([this](engine::Object& o) {
+        if (&o == cover_) underCover_ = false;
+        drawObject(o, underCover_);
+    });
     drawOutlines();
     if (listShown_) drawOptionList(rt_.ui().optionList());
 
@@ -142,18 +162,39 @@ void Renderer::draw(const Letterbox& box) {
     if (frame_ % kUnusedFrames == 0) evict();
 }
 
-void Renderer::drawObject(engine::Object& o) {
+bool Renderer::coversCanvas(const engine::Object& o, const engine::Image& img) {
+    if (!img.enabled || img.color.a < 1 || o.rotationZ() != 0) return false;
+    const engine::Rect r = o.canvasRect();
+    const engine::Vec2 canvas = box_.canvas();
+    if (r.x > 0 || r.y > 0 || r.x + r.w < canvas.x || r.y + r.h < canvas.y) return false;
+    if (img.picture.empty()) return true; // a solid fill
+    const Picture* p = picture(img.picture);
+    return p->texture && p->opaque;
+}
+
+void Renderer::drawObject(engine::Object& o, bool hidden) {
     if (!o.activeInHierarchy()) return;
     engine::Rect r = o.canvasRect();
-    if (o.stacked()) drawWindowBehind(o);
+    if (o.stacked() && !hidden) drawWindowBehind(o);
     if (&o == rt_.windows().modalRoot()) outlines_.clear(); // what lies behind cannot be tapped
     // Pictures first, so an object's own text, slider or list caption lies on its card.
-    for (auto& c : o.components())
-        if (c->alive())
-            if (auto* img = dynamic_cast<engine::Image*>(c.get())) drawImage(o, *img, r);
-    if (o.stacked()) drawWindowFrame(o);
+    if (!hidden) {
+        for (auto& c : o.components())
+            if (c->alive())
+                if (auto* img = dynamic_cast<engine::Image*>(c.get())) drawImage(o, *img, r);
+        if (o.stacked()) drawWindowFrame(o);
+    }
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
+        if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
+            // Outlines go over everything, covered buttons' too.
+            if (rt_.outlineButtons() && !b->label.empty() && b->interactable && visible(r, 0))
+                outlines_.push_back({r, &b->label, &b->outline});
+            continue;
+        }
+        if (auto* d = dynamic_cast<engine::Dropdown*>(c.get()); d && d == rt_.ui().openDropdown())
+            listShown_ = true;
+        if (hidden) continue;
         if (auto* t = dynamic_cast<engine::Text*>(c.get())) {
             Align align = t->align == "left"    ? Align::Left
                           : t->align == "right" ? Align::Right
@@ -163,11 +204,7 @@ void Renderer::drawObject(engine::Object& o) {
         } else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) {
             drawSlider(*s, r);
         } else if (auto* d = dynamic_cast<engine::Dropdown*>(c.get())) {
-            if (d == rt_.ui().openDropdown()) listShown_ = true;
             drawDropdown(*d, r);
-        } else if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
-            if (rt_.outlineButtons() && !b->label.empty() && b->interactable && visible(r, 0))
-                outlines_.push_back({r, &b->label, &b->outline});
         }
     }
 }
@@ -347,6 +384,12 @@ void Renderer::ripple(engine::Vec2 at) {
     nextRipple_ = (nextRipple_ + 1) % ripples_.size();
 }
 
+bool Renderer::animating() const {
+    return std::any_of(ripples_.begin(), ripples_.end(), [&](const Ripple& rp) {
+        return rp.born != 0 && frame_ - std::min(frame_, rp.born) < kRippleFrames; // and one to clear it
+    });
+}
+
 void Renderer::drawRipples() {
     for (const Ripple& rp : ripples_) {
         if (rp.born == 0 || frame_ < rp.born || frame_ - rp.born >= kRippleFrames) continue;
@@ -408,7 +451,14 @@ void Renderer::blit(SDL_Texture* t, const engine::Rect& r, engine::Color c, floa
 }
 
 void Renderer::fill(const engine::Rect& r, engine::Color c, float degrees) {
-    blit(white_.get(), r, c, degrees);
+    if (degrees != 0) { // SDL fills only upright rectangles; a turned one is a stretched pixel
+        blit(white_.get(), r, c, degrees);
+        return;
+    }
+    SDL_FRect dst = toSdl(box_.toWindow(r));
+    SDL_SetRenderDrawBlendMode(r_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    SDL_RenderFillRectF(r_, &dst);
 }
 
 void Renderer::frame(const engine::Rect& r, float t, engine::Color c) {
@@ -481,6 +531,7 @@ Renderer::Picture* Renderer::picture(const std::string& name) {
             p.texture.reset(SDL_CreateTextureFromSurface(r_, s));
             p.w = s->w;
             p.h = s->h;
+            p.opaque = opaque(*s);
             SDL_FreeSurface(s);
             if (p.texture) {
                 SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
@@ -491,16 +542,21 @@ Renderer::Picture* Renderer::picture(const std::string& name) {
 }
 
 TTF_Font* Renderer::font(int px) {
-    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+    // One face of the (large) font file, opened once and sized for each use.
+    if (face_) {
+        if (px != facePx_ && TTF_SetFontSize(face_.get(), px) != 0) return nullptr;
+        facePx_ = px;
+        return face_.get();
+    }
     if (!fontOk_) return nullptr;
-    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), px, faceIndex_);
-    if (!f) {
+    face_.reset(TTF_OpenFontIndex(fontPath_.c_str(), px, faceIndex_));
+    if (!face_) {
         fontOk_ = false;
         rt_.log("cannot open the font " + fontPath_ + ": " + TTF_GetError());
         return nullptr;
     }
-    fonts_.emplace(px, f);
-    return f;
+    facePx_ = px;
+    return face_.get();
 }
 
 Renderer::TextImage* Renderer::textImage(std::string_view s, int px, int wrap, Align align) {
@@ -575,11 +631,9 @@ void Renderer::checkLanguage() {
     if (language == language_ && !language_.empty()) return;
     language_ = language;
     long face = faceFor(language_);
-    if (face == faceIndex_ && !fonts_.empty()) return;
+    if (face == faceIndex_ && face_) return;
     faceIndex_ = face;
-    for (auto& [px, f] : fonts_)
-        TTF_CloseFont(f);
-    fonts_.clear();
+    face_.reset();
     fitted_.clear();
     texts_.clear();
 }

@@ -56,6 +56,8 @@ class Renderer {
     bool fontLoaded() const { return fontOk_; }
     // A short ring where a tap landed (canvas point), drawn over everything for a moment.
     void ripple(engine::Vec2 canvasPoint);
+    // Whether the next draws differ from this one though the game stands still (a ripple fading).
+    bool animating() const;
     std::size_t cachedTexts() const { return texts_.size(); }
 
   private:
@@ -65,6 +67,7 @@ class Renderer {
     struct Picture {
         TexturePtr texture; // null: no such file
         int w = 0, h = 0;
+        bool opaque = false; // every pixel fully opaque
         std::uint64_t lastUsed = 0;
     };
     struct TextKey {
@@ -103,7 +106,10 @@ class Renderer {
         std::uint64_t lastUsed = 0;
     };
 
-    void drawObject(engine::Object& o);
+    // Hidden: under a later opaque layer that fills the canvas, so only its outline is kept.
+    void drawObject(engine::Object& o, bool hidden);
+    // Whether the picture covers the whole canvas with opaque pixels.
+    bool coversCanvas(const engine::Object& o, const engine::Image& img);
     // The window stack's look (renderer_windows.cpp): the dimmed backdrop under a modal window,
     // its shadow and its frame.
     void drawWindowBehind(const engine::Object& root);
@@ -144,10 +150,11 @@ class Renderer {
     bool fontOk_ = true;
     long faceIndex_ = 0;
     std::string language_;
-    float fontScale_ = 0; // the letterbox scale the fonts were opened for
 
     Letterbox box_;
-    bool listShown_ = false; // the open list's dropdown was drawn this frame
+    bool listShown_ = false;                // the open list's dropdown was drawn this frame
+    const engine::Object* cover_ = nullptr; // the last object of this frame that hides all before it
+    bool underCover_ = false;
     std::uint64_t frame_ = 0;
 
     TexturePtr white_; // 1 x 1, tinted for cards
@@ -168,7 +175,11 @@ class Renderer {
     std::unordered_map<std::string, Picture> pictures_;
     std::size_t pictureBytes_ = 0;
     std::unordered_map<TextKey, TextImage, TextHash, TextEq> texts_;
-    std::unordered_map<int, TTF_Font*> fonts_;
+    struct FontClose {
+        void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+    };
+    std::unique_ptr<TTF_Font, FontClose> face_; // sized per use
+    int facePx_ = 0;
     std::unordered_map<TextKey, std::string, TextHash, TextEq> fitted_; // keyed by text, size, room
 
     std::unordered_map<const engine::Texture*, GuiImage> gui_;

@@ -42,6 +42,8 @@ struct SdlApp::Impl {
     engine::Vec2 pointScale{1, 1}; // window points to output pixels
     bool closed = false;
     bool paused = false;
+    bool stale = true; // what the window shows may be out of date (input, exposure, a new size)
+    std::uint64_t presents = 0;
     int windowedWidth = 0, windowedHeight = 0; // the size to return to from full screen
     SimulatedAdView adView;
 
@@ -160,6 +162,8 @@ bool SdlApp::Impl::pump(bool playerInput) {
 }
 
 void SdlApp::Impl::handle(const SDL_Event& e, bool playerInput) {
+    // Anything but a bare pointer move over the window may change what it shows.
+    if (e.type != SDL_MOUSEMOTION || mouseDown) stale = true;
     switch (e.type) {
     case SDL_QUIT:
         closed = true;
@@ -286,6 +290,11 @@ void SdlApp::draw() {
 void SdlApp::present() {
     impl_->draw();
     SDL_RenderPresent(impl_->renderer);
+    ++impl_->presents;
+}
+
+std::uint64_t SdlApp::presents() const {
+    return impl_->presents;
 }
 
 Picture SdlApp::capture() {
@@ -301,22 +310,47 @@ Picture SdlApp::capture() {
 }
 
 void SdlApp::run() {
+    // Frames run on a fixed step while anything moves; when nothing does, the loop sleeps
+    // until an event or the next delayed call, and the frames it slept through, which would
+    // have changed nothing, pass at once. It draws only after a frame, an event or a ripple.
     engine::Runtime& rt = impl_->rt;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double step = rt.deltaTime();
     Uint64 last = SDL_GetPerformanceCounter();
     double behind = 0;
     while (impl_->pump(true) && !rt.device().quitRequested()) {
         Uint64 now = SDL_GetPerformanceCounter();
-        behind = std::min(behind + static_cast<double>(now - last) / frequency,
-                          0.25); // no catching up after a stall
+        behind += static_cast<double>(now - last) / frequency;
         last = now;
-        const double step = rt.deltaTime();
+        if (const double quiet = rt.quietFor(); quiet > step && behind >= step) {
+            // Stop a frame short of what is due, so that it runs as a frame of its own.
+            const double skippable = std::min(std::floor(behind / step), std::floor(quiet / step) - 1);
+            if (skippable > 0) {
+                rt.skipQuietFrames(static_cast<std::uint64_t>(skippable));
+                behind -= skippable * step;
+            }
+        }
+        behind = std::min(behind, 0.25); // no catching up after a stall
+        bool ran = false;
         for (int n = 0; behind >= step && n < 8 && !rt.device().quitRequested(); ++n) {
             rt.frame();
             behind -= step;
+            ran = true;
         }
-        present();
-        if (double wait = step - behind; wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        if (ran || impl_->stale || impl_->scene->animating()) {
+            present();
+            impl_->stale = false;
+        }
+        if (rt.device().quitRequested()) break;
+        const double quiet = impl_->scene->animating() ? 0 : rt.quietFor();
+        const double wait = std::max(step, quiet) - behind;
+        if (quiet <= step) {
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        } else if (std::isinf(quiet)) {
+            SDL_WaitEvent(nullptr);
+        } else {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+        }
     }
 }
 

@@ -80,8 +80,11 @@ class SdlApp {
     void draw();
     // Draws the current state and reads back what the window shows.
     Picture capture();
-    // The interactive loop: a frame every 1/60 s of real time until the game ends.
+    // The interactive loop: a frame every 1/60 s of real time while anything moves, asleep
+    // until an event or the next delayed call while nothing does, until the game ends.
     void run();
+    // How many times the window has been drawn and shown.
+    std::uint64_t presents() const;
 
     const Letterbox& letterbox() const;
     bool fullscreen() const;

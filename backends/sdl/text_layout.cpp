@@ -100,18 +100,23 @@ TextMeasure::TextMeasure(std::string fontPath, long face) : path_(std::move(font
 }
 
 TextMeasure::~TextMeasure() {
-    for (auto& [px, f] : fonts_)
-        TTF_CloseFont(f);
+    if (font_) TTF_CloseFont(font_);
 }
 
 TTF_Font* TextMeasure::font(int px) {
-    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-    TTF_Font* f = ok_ ? TTF_OpenFontIndex(path_.c_str(), px, face_) : nullptr;
-    if (!f) {
+    // One face of the (large) font file, opened once and sized for each use.
+    if (font_) {
+        if (px != fontPx_ && TTF_SetFontSize(font_, px) != 0) return nullptr;
+        fontPx_ = px;
+        return font_;
+    }
+    font_ = ok_ ? TTF_OpenFontIndex(path_.c_str(), px, face_) : nullptr;
+    if (!font_) {
         ok_ = false;
         return nullptr;
     }
-    return fonts_.emplace(px, f).first->second;
+    fontPx_ = px;
+    return font_;
 }
 
 int TextMeasure::width(std::string_view text, int px) {

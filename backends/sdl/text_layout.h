@@ -12,7 +12,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <SDL_ttf.h>
@@ -41,7 +40,8 @@ class TextMeasure {
     std::string path_;
     long face_;
     bool ok_ = true;
-    std::unordered_map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr; // sized per use
+    int fontPx_ = 0;
 };
 
 } // namespace backends

@@ -254,6 +254,26 @@ TEST_F(WindowTest, F11SwitchesFullScreenAndTheGameCanSwitchItOff) {
     EXPECT_EQ(rt->device().screenSize, (Vec2{540, 960}));
 }
 
+// A still screen costs nothing: the loop draws after the click, its frame and its ripple, then
+// sleeps until the delayed call is due (where a steady 60 a second would draw 90 times), and
+// the game's clock has kept time meanwhile.
+TEST_F(WindowTest, TheLoopSleepsWhileNothingMovesYetHearsInputAndKeepsTime) {
+    open("layout", 540, 960);
+    auto& quitter = rt->addComponent<QuitProbe>(rt->createObject("Quitter"));
+    quitter.invoke("Quit", 1.5);
+    app->postClick(at(300, 400)); // the door
+    const double started = rt->time();
+    const auto shown = app->presents();
+    const auto wallStart = std::chrono::steady_clock::now();
+    app->run();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    EXPECT_EQ(component<TapProbe>("Door").taps, 1);
+    EXPECT_GE(rt->time() - started, 1.5 - 1e-6);
+    EXPECT_GE(wall.count(), 1.4);
+    EXPECT_LT(wall.count(), 4.0);
+    EXPECT_LE(app->presents() - shown, 40u) << "drawn while nothing moved";
+}
+
 TEST_F(WindowTest, ClosingTheWindowOrQuittingTheGameEndsTheLoop) {
     open("layout", 540, 960);
     EXPECT_TRUE(app->step());

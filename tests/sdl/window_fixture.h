@@ -62,6 +62,12 @@ class BackProbe : public engine::Component {
     }
 };
 
+// Ends the game when its Quit operation runs.
+class QuitProbe : public engine::Component {
+  public:
+    void Quit() { runtime().device().quit(); }
+};
+
 // Counts the trips to the background and back.
 class PauseProbe : public engine::Component {
   public:
@@ -71,6 +77,7 @@ class PauseProbe : public engine::Component {
 
 inline void registerProbes(engine::Registry& r) {
     r.add<PauseProbe>("PauseProbe");
+    r.add<QuitProbe>("QuitProbe").op("Quit", &QuitProbe::Quit);
     r.add<TapProbe>("TapProbe").op("Count", &TapProbe::Count);
     r.add<ValueProbe>("ValueProbe").op("Changed", &ValueProbe::Changed);
     r.add<ShadeProbe>("ShadeProbe").field("alpha", &ShadeProbe::alpha);
