@@ -23,6 +23,11 @@ void Component::invoke(std::string_view operation, double seconds) {
     runtime_->invoke(*this, *op, seconds);
 }
 
+void Component::endFrameHook() {
+    frameHookEnded_ = true;
+    runtime_->updatersStale_ = true;
+}
+
 void Component::destroySelf(double seconds) {
     runtime_->destroy(*this, seconds);
 }

@@ -51,6 +51,11 @@ class Component {
     // the frame's destruction point. With a delay, the same happens that much later.
     void destroySelf(double seconds = 0);
 
+  protected:
+    // Ends this component's frame hook for good, for a hook that knows, once started, that it
+    // will never have work: the frame stops visiting it.
+    void endFrameHook();
+
   private:
     friend class Runtime;
     friend class SceneLoader;
@@ -62,6 +67,7 @@ class Component {
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false; // in the runtime's pending starts
+    bool frameHookEnded_ = false;
 };
 
 } // namespace engine

@@ -527,11 +527,15 @@ void Runtime::runStarts() {
 }
 
 void Runtime::runUpdates() {
+    if (updatersStale_) { // here, where nothing walks the list
+        updatersStale_ = false;
+        std::erase_if(updaters_, [](Component* c) { return c->frameHookEnded_; });
+    }
     // By index over those there were when the phase began, as in the GUI pass.
     animated_ = false;
     for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
         Component* c = updaters_[i];
-        if (!c->dead_ && c->started_ && c->object_->activeInHierarchy()) {
+        if (!c->dead_ && c->started_ && !c->frameHookEnded_ && c->object_->activeInHierarchy()) {
             animated_ = animated_ || c->type_->animates;
             guarded([&] { c->onUpdate(); });
         }

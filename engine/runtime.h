@@ -216,6 +216,7 @@ class Runtime {
 
     friend class Object;
     friend class SceneLoader;
+    friend class Component;
 
     const Registry& registry_;
     RuntimeConfig config_;
@@ -247,7 +248,8 @@ class Runtime {
     std::vector<Tween> tweens_;
     std::unordered_map<std::type_index, std::any> classState_;
     bool backQueued_ = false;
-    bool animated_ = false; // an animated frame hook ran in the last frame
+    bool animated_ = false;      // an animated frame hook ran in the last frame
+    bool updatersStale_ = false; // a component ended its frame hook
     bool inFrame_ = false;
     bool needsSweep_ = false;
     int dispatchDepth_ = 0;  // hooks and operations running now; nothing is freed meanwhile

@@ -14,23 +14,38 @@
 namespace room {
 
 RuleComponent::RuleComponent(std::shared_ptr<const OwnerRules> rules)
-    : rules_(std::move(rules)), objects_(rules_->objectFields, nullptr), host_(*this) {}
+    : rules_(std::move(rules)), objects_(rules_->objectFields, nullptr), host_(*this),
+      updateCalls_(rules_->update ? rules_->program->callsOnly(*rules_->update) : std::vector<HandlerId>{}),
+      callMemos_(updateCalls_.size()) {}
 
 void RuleComponent::onStart() {
+    if (!rules_->update) endFrameHook();
     if (rules_->start) runRule(*rules_->start);
 }
 
 void RuleComponent::onUpdate() {
     if (!rules_->update) return;
-    if (frame_.valid()) {
-        const game::FlagManager* flags = frame_.hasReads() ? &game::FlagManager::Get(runtime()) : nullptr;
-        if (frame_.unchanged(flags, objects_)) return;
+    const game::FlagManager* flags = nullptr; // looked up at the first memo that read flags
+    if (updateCalls_.empty()) {
+        runRemembered(*rules_->update, frame_, flags);
+        return;
+    }
+    // A call skipped here would, run again, find its flags as they were and its objects as it
+    // left them: it would change nothing, so the calls that do run still run in order.
+    for (std::size_t i = 0; i < updateCalls_.size(); ++i)
+        runRemembered(updateCalls_[i], callMemos_[i], flags);
+}
+
+void RuleComponent::runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags) {
+    if (memo.valid()) {
+        if (!flags && memo.hasReads()) flags = &game::FlagManager::Get(runtime());
+        if (memo.unchanged(flags, objects_)) return;
     }
     // A run cut short (a missing object) never ends the memo, so the next frame runs again.
-    frame_.begin();
-    host_.beginCall(&frame_);
-    rules_->program->run(*rules_->update, host_);
-    frame_.end();
+    memo.begin();
+    host_.beginCall(&memo);
+    rules_->program->run(id, host_);
+    memo.end();
 }
 
 void RuleComponent::runRule(HandlerId id) {

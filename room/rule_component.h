@@ -112,11 +112,18 @@ class RuleComponent : public engine::Component {
         FrameMemo* memo_ = nullptr;
     };
 
+    // Runs the handler unless its memo says that running it again would change nothing.
+    void runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags);
+
     std::shared_ptr<const OwnerRules> rules_;
     std::vector<engine::Object*> objects_;
     double lastStepDue_ = -1; // when the last scheduled step falls due; -1: none pending
     Host host_;
     FrameMemo frame_;
+    // An Update that only calls handlers remembers each call apart, so that a flag change
+    // runs again only the calls that read that flag.
+    std::vector<HandlerId> updateCalls_;
+    std::vector<FrameMemo> callMemos_;
 };
 
 } // namespace room

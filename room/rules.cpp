@@ -56,6 +56,20 @@ void RuleProgram::run(HandlerId id, RuleHost& host) const {
     }
 }
 
+std::vector<HandlerId> RuleProgram::callsOnly(HandlerId id) const {
+    const Handler& handler = handlers_.at(id.index);
+    if (handler.rows.count != 1) return {};
+    const Row& row = rows_[handler.rows.first];
+    if (row.tests.count != 0) return {};
+    std::vector<HandlerId> calls;
+    for (std::uint32_t i = 0; i < row.effects.count; ++i) {
+        const Effect& e = effects_[row.effects.first + i];
+        if (e.op != Op::Call) return {};
+        calls.push_back(HandlerId{static_cast<std::uint32_t>(e.arg)});
+    }
+    return calls;
+}
+
 void RuleProgram::apply(Range effects, RuleHost& host) const {
     const Effect* effect = effects_.data() + effects.first;
     const Effect* end = effect + effects.count;

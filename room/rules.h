@@ -141,6 +141,9 @@ class RuleProgram {
 
     // Runs one handler: first row that holds, its effects in order. Allocates nothing.
     void run(HandlerId id, RuleHost& host) const;
+    // The handlers a handler calls, when calling them in order is all it does (one row, no
+    // tests, only calls); empty otherwise. A host may then remember each call's run apart.
+    std::vector<HandlerId> callsOnly(HandlerId id) const;
 
     // Every service request the file makes, so that a host can refuse the ones it cannot serve.
     std::span<const ServiceRequest> serviceRequests() const { return requests_; }
