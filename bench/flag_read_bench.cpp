@@ -2,8 +2,9 @@
 // the same run. Handlers and the per-frame mirrors read dozens of flags a frame, each through
 // the lookup, so it must stay within a small factor of a plain read.
 //
-// The program fails (exit 1) when the ratio of the best store time to the best array time is
-// above the target. Rounds of the two alternate, so a busy machine slows both alike.
+// The ratio of the best store time to the best array time is checked (bench/checks.h) with the
+// other benchmarks' verdicts at the end. Rounds of the two alternate, so a busy machine slows both
+// alike. This file holds the program's main.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "bench/checks.h"
 #include "core/flag_store.h"
 #include "core/game.h"
 #include "engine/registry.h"
@@ -108,11 +110,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double ratio = store->second / std::max(array->second, std::numeric_limits<double>::min());
-    std::printf("flag read through the store / plain array: %.2f (target at most %.1f)\n", ratio,
-                kTargetRatio);
-    if (ratio > kTargetRatio) {
-        std::fprintf(stderr, "flag read ratio %.2f is above %.1f\n", ratio, kTargetRatio);
-        return 1;
-    }
-    return 0;
+    bench::check({"flag read through the store / plain array", ratio, kTargetRatio, 0});
+    return bench::summary();
 }

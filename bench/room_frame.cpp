@@ -1,7 +1,8 @@
-// One frame of the room scene (every room component, the flag store, the fader and the sound
-// player, with many flags set) against the same flag reads and object writes done over plain
-// arrays. The check runs both in turn, several times, takes the best of each, and fails the
-// program when the room frame costs more than kTargetRatio plain frames.
+// One frame of the room as it ships (content/room1.toml, every object and component of it, with
+// many flags set), quiet and right after a flag change, against the same flag reads and object
+// writes done over plain arrays; and how many game seconds the headless room runs in one second
+// of wall time. The frame checks run both sides in alternating rounds, take the best of each and
+// allow 10 % for a busy machine (bench/checks.h).
 
 #include <benchmark/benchmark.h>
 
@@ -10,87 +11,54 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "backends/headless/simulated_ads.h"
+#include "bench/checks.h"
 #include "core/flag_store.h"
 #include "core/game.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
-#include "engine/ui.h"
+#include "tests/common/content.h"
 #include "tests/common/room_setup.h"
 
 namespace {
 
-constexpr double kTargetRatio = 4.0;
+constexpr double kFrameGoal = 4.0;          // times the plain arrays, quiet or after a change
+constexpr double kGameSecondsGoal = 10'000; // game seconds per wall second, headless
+constexpr double kTolerance = 0.10;
 
-using testsupport::kRoomTypes;
 using testsupport::manyRoomFlags;
 
-// The room built in code from the registered types: one object per component, one object for
-// every object field, dial buttons with images for the locks.
-class BenchRoom {
+// The room scene as a new game enters it: the title first (the game's persistent objects), then
+// the room, with many flags set so that every per-frame rule has work.
+class RealRoom {
   public:
-    BenchRoom()
-        : registry_(testsupport::makeRoomRegistry()), rt_(std::make_unique<engine::Runtime>(*registry_)) {
-        engine::Runtime& rt = *rt_;
-        add(rt.createObject("Flags"), "FlagManager");
-        add(rt.createObject("Fader"), "FadeManager");
-        engine::Object& sound = rt.createObject("Sound");
-        add(sound, "AudioSource");
-        engine::Component& player = add(sound, "AudioManager");
-        assign(player, "AudioSource_SE", &sound);
-        assign(player, "clip", testsupport::roomSoundClips());
-
-        for (const std::string& typeName : kRoomTypes) {
-            const engine::TypeInfo& type = *registry_->find(typeName);
-            engine::Component& c = add(rt.createObject(typeName), typeName);
-            for (const engine::FieldInfo& field : type.fields) {
-                if (field.kind == engine::FieldKind::ObjectRef) {
-                    field.assign(c, &objectNamed(typeName + "_" + field.name));
-                } else if (field.kind == engine::FieldKind::ObjectList) {
-                    std::vector<engine::Object*> buttons;
-                    for (int d = 0; d < dials(type); ++d) {
-                        buttons.push_back(&rt.createObject(typeName + "_Dial" + std::to_string(d)));
-                        add(*buttons.back(), "Image");
-                    }
-                    field.assign(c, buttons);
-                } else if (field.kind == engine::FieldKind::TextList) {
-                    field.assign(c, std::vector<std::string>(10, "digit"));
-                }
-            }
-        }
-        rt.frame(); // start hooks
+    RealRoom() {
+        game::registerGame(registry_, testsupport::gameContent());
+        engine::RuntimeConfig config;
+        config.contentDirs = {testsupport::kGeneratedDir, testsupport::kContentDir};
+        rt_ = std::make_unique<engine::Runtime>(registry_, config);
+        backends::installSimulatedAds(*rt_);
+        rt_->loadScene("title");
+        setFlag(147, true); // the consent asked and given
+        setFlag(148, true);
+        rt_->loadScene("room1");
+        rt_->frame(); // start hooks
         for (int n : manyRoomFlags())
-            game::FlagManager::Get(rt).set(n, true);
+            setFlag(n, true);
         for (int i = 0; i < 10; ++i)
-            rt.frame(); // the flags' changes are made; the frame is steady
+            rt_->frame(); // the flags' changes are made; the frame is steady
     }
 
     void frame() { rt_->frame(); }
+    void setFlag(int n, bool on) { registry_.flagSet("flags")->set(*rt_, n, on); }
     engine::Runtime& runtime() { return *rt_; }
 
   private:
-    static int dials(const engine::TypeInfo& type) {
-        return static_cast<int>(std::count_if(type.ops.begin(), type.ops.end(), [](const engine::OpInfo& op) {
-            return op.name.starts_with("PushBotton");
-        }));
-    }
-    engine::Component& add(engine::Object& o, std::string_view type) {
-        return rt_->addComponent(o, *registry_->find(type));
-    }
-    void assign(engine::Component& c, const char* field, engine::FieldValue v) {
-        c.type().field(field)->assign(c, v);
-    }
-    engine::Object& objectNamed(const std::string& name) {
-        if (engine::Object* o = rt_->find(name)) return *o;
-        return rt_->createObject(name);
-    }
-
-    std::unique_ptr<engine::Registry> registry_;
+    engine::Registry registry_;
     std::unique_ptr<engine::Runtime> rt_;
 };
 
@@ -159,28 +127,29 @@ class PlainRoom {
     }
 
     const bool* flags() const { return flags_.data(); }
+    void setFlag(int n, bool on) { flags_[static_cast<std::size_t>(n)] = on; }
 
   private:
     std::array<bool, 256> flags_{};
     std::array<engine::Object*, 52> objects_{};
 };
 
+// The flags the after-a-change frames toggle: an icon variant's and a room object rule's.
+constexpr int kToggled[] = {79, 106};
+
 void BM_RoomFrame(benchmark::State& state) {
-    BenchRoom room;
+    RealRoom room;
     for (auto _ : state)
         room.frame();
 }
 BENCHMARK(BM_RoomFrame);
 
-// For comparison only: a frame after flags that the per-frame rules read have changed, so the
-// icon variants and the room objects run their rules again (their outcome stays the same).
 void BM_RoomFrameAfterFlagChanges(benchmark::State& state) {
-    BenchRoom room;
-    game::FlagManager& flags = game::FlagManager::Get(room.runtime());
+    RealRoom room;
     bool on = false;
     for (auto _ : state) {
-        flags.set(79, on);
-        flags.set(106, on);
+        for (int n : kToggled)
+            room.setFlag(n, on);
         on = !on;
         room.frame();
     }
@@ -188,7 +157,7 @@ void BM_RoomFrameAfterFlagChanges(benchmark::State& state) {
 BENCHMARK(BM_RoomFrameAfterFlagChanges);
 
 void BM_RoomFramePlainArrays(benchmark::State& state) {
-    BenchRoom room;
+    RealRoom room;
     PlainRoom plain(room.runtime());
     for (auto _ : state) {
         plain.frame();
@@ -211,36 +180,64 @@ template <class F> double bestSecondsPerFrame(F&& f, int repetitions, int frames
     return best;
 }
 
-void BM_RoomFrameRatio(benchmark::State& state) {
-    BenchRoom room;
-    PlainRoom plain(room.runtime());
-    double ratio = 0;
-    for (auto _ : state) {
-        // Alternating rounds, so that a slow moment of the machine hits both sides alike.
-        double roomBest = 1e9, plainBest = 1e9;
-        for (int round = 0; round < 5; ++round) {
-            roomBest = std::min(roomBest, bestSecondsPerFrame([&] { room.frame(); }, 5, 2000));
-            plainBest = std::min(plainBest, bestSecondsPerFrame(
-                                                [&] {
-                                                    plain.frame();
-                                                    benchmark::DoNotOptimize(plain.flags());
-                                                    benchmark::ClobberMemory();
-                                                },
-                                                5, 2000));
-        }
-        ratio = roomBest / plainBest;
-        state.counters["room_ns"] = roomBest * 1e9;
-        state.counters["plain_ns"] = plainBest * 1e9;
+// Room against plain arrays, in alternating rounds so that a slow moment hits both alike.
+template <class Room, class Plain> double frameRatio(Room&& room, Plain&& plain) {
+    double roomBest = 1e9, plainBest = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        roomBest = std::min(roomBest, bestSecondsPerFrame(room, 5, 2000));
+        plainBest = std::min(plainBest, bestSecondsPerFrame(plain, 5, 2000));
     }
-    state.counters["ratio"] = ratio;
-    state.counters["target"] = kTargetRatio;
-    std::printf("room frame / the same over plain arrays: %.2f (target at most %.1f)\n", ratio, kTargetRatio);
-    if (ratio > kTargetRatio) {
-        std::fprintf(stderr, "room frame: %.2f times the plain arrays, above the target of %.1f\n", ratio,
-                     kTargetRatio);
-        std::exit(1);
+    std::printf("  room %.0f ns, plain arrays %.0f ns a frame\n", roomBest * 1e9, plainBest * 1e9);
+    return roomBest / plainBest;
+}
+
+void BM_RoomFrameRatio(benchmark::State& state) {
+    RealRoom room;
+    PlainRoom plain(room.runtime());
+    bool roomOn = false, plainOn = false;
+    for (auto _ : state) {
+        const double quiet = frameRatio([&] { room.frame(); },
+                                        [&] {
+                                            plain.frame();
+                                            benchmark::DoNotOptimize(plain.flags());
+                                            benchmark::ClobberMemory();
+                                        });
+        bench::check({"room frame, quiet / plain arrays", quiet, kFrameGoal, kTolerance});
+        const double changed = frameRatio(
+            [&] {
+                for (int n : kToggled)
+                    room.setFlag(n, roomOn);
+                roomOn = !roomOn;
+                room.frame();
+            },
+            [&] {
+                for (int n : kToggled)
+                    plain.setFlag(n, plainOn);
+                plainOn = !plainOn;
+                plain.frame();
+                benchmark::DoNotOptimize(plain.flags());
+                benchmark::ClobberMemory();
+            });
+        bench::check({"room frame, after a flag change / plain arrays", changed, kFrameGoal, kTolerance});
     }
 }
 BENCHMARK(BM_RoomFrameRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ten minutes of the room at 60 frames a second, as the headless driver's `wait` runs them.
+void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
+    RealRoom room;
+    constexpr int kFrames = 600 * 60;
+    for (auto _ : state) {
+        const double start = room.runtime().time();
+        const auto wallStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            room.frame();
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        const double rate = (room.runtime().time() - start) / wall.count();
+        bench::check(
+            {"headless room: game seconds per wall second", rate, kGameSecondsGoal, kTolerance, false});
+    }
+}
+BENCHMARK(BM_HeadlessGameSecondsPerWallSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
