@@ -349,7 +349,7 @@ void SdlApp::run() {
         } else if (std::isinf(quiet)) {
             SDL_WaitEvent(nullptr);
         } else {
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000)));
         }
     }
 }
