@@ -142,34 +142,53 @@ void BM_WindowIdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_WindowStartAndMemory(benchmark::State& state) {
+// The room started with --frames 1 and the minimal program drawing one frame, alternately,
+// `runs` times: the best wall time and the least peak memory of each.
+struct StartCosts {
+    double gameWall = 1e9, minimalWall = 1e9;
+    long gamePeak = 0, minimalPeak = 0;
+};
+StartCosts startCosts(int runs) {
+    Scratch scratch;
+    StartCosts c;
+    for (int i = 0; i < runs; ++i) { // a busy machine only slows: the best of each side
+        backends::ProcessCost m =
+            backends::ChildProcess({ESCAPE_MINIMAL_WINDOW, "--frames", "1"}, kQuiet).wait();
+        backends::ProcessCost g = backends::ChildProcess(game(scratch, "room1", true), kQuiet).wait();
+        c.minimalWall = std::min(c.minimalWall, m.wallSeconds);
+        c.gameWall = std::min(c.gameWall, g.wallSeconds);
+        c.minimalPeak = c.minimalPeak ? std::min(c.minimalPeak, m.peakKilobytes) : m.peakKilobytes;
+        c.gamePeak = c.gamePeak ? std::min(c.gamePeak, g.peakKilobytes) : g.peakKilobytes;
+    }
+    return c;
+}
+
+void BM_WindowPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         if (!haveDisplay()) continue;
-        Scratch scratch;
-        double gameWall = 1e9, minimalWall = 1e9;
-        long gamePeak = 0, minimalPeak = 0;
-        for (int i = 0; i < 5; ++i) {
-            backends::ProcessCost m =
-                backends::ChildProcess({ESCAPE_MINIMAL_WINDOW, "--frames", "1"}, kQuiet).wait();
-            backends::ProcessCost g = backends::ChildProcess(game(scratch, "room1", true), kQuiet).wait();
-            minimalWall = std::min(minimalWall, m.wallSeconds);
-            gameWall = std::min(gameWall, g.wallSeconds);
-            minimalPeak = minimalPeak ? std::min(minimalPeak, m.peakKilobytes) : m.peakKilobytes;
-            gamePeak = gamePeak ? std::min(gamePeak, g.peakKilobytes) : g.peakKilobytes;
-        }
-        std::printf(
-            "  start to first frame (and out): room %.0f ms, minimal %.0f ms; peak memory: room %.1f MB, "
-            "minimal %.1f MB\n",
-            gameWall * 1e3, minimalWall * 1e3, static_cast<double>(gamePeak) / 1024,
-            static_cast<double>(minimalPeak) / 1024);
-        bench::check(
-            {"window start to first frame, room / minimal", gameWall / minimalWall, kWindowGoal, 0.10});
+        const StartCosts c = startCosts(3);
+        std::printf("  peak memory: room %.1f MB, minimal %.1f MB\n", static_cast<double>(c.gamePeak) / 1024,
+                    static_cast<double>(c.minimalPeak) / 1024);
         bench::check({"window peak memory, room / minimal",
-                      static_cast<double>(gamePeak) / static_cast<double>(std::max(1L, minimalPeak)),
+                      static_cast<double>(c.gamePeak) / static_cast<double>(std::max(1L, c.minimalPeak)),
                       kWindowGoal, 0.10});
     }
 }
-BENCHMARK(BM_WindowStartAndMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whole programs' wall times, which other programs on the machine stretch: ctest leaves this
+// one out (its tests run side by side); the benchmark command runs it.
+void BM_WindowStartTime(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!haveDisplay()) continue;
+        const StartCosts c = startCosts(9);
+        std::printf("  start to first frame (and out): room %.0f ms, minimal %.0f ms\n", c.gameWall * 1e3,
+                    c.minimalWall * 1e3);
+        bench::check(
+            {"window start to first frame, room / minimal", c.gameWall / c.minimalWall, kWindowGoal, 0.10});
+    }
+}
+BENCHMARK(BM_WindowStartTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #endif
 
