@@ -38,6 +38,7 @@ class RealRoom {
   public:
     RealRoom() {
         game::registerGame(registry_, testsupport::gameContent());
+        flags_ = registry_.flagSet("flags");
         engine::RuntimeConfig config;
         config.contentDirs = {testsupport::kGeneratedDir, testsupport::kContentDir};
         rt_ = std::make_unique<engine::Runtime>(registry_, config);
@@ -54,11 +55,12 @@ class RealRoom {
     }
 
     void frame() { rt_->frame(); }
-    void setFlag(int n, bool on) { registry_.flagSet("flags")->set(*rt_, n, on); }
+    void setFlag(int n, bool on) { flags_->set(*rt_, n, on); }
     engine::Runtime& runtime() { return *rt_; }
 
   private:
     engine::Registry registry_;
+    const engine::FlagSetHooks* flags_ = nullptr; // looked up once: the driver's flag command
     std::unique_ptr<engine::Runtime> rt_;
 };
 
