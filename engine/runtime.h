@@ -145,6 +145,8 @@ class Runtime {
     // Moves the clock over frames that quietFor() says would change nothing, as if they had
     // run: a window that slept through them catches up without running them.
     void skipQuietFrames(std::uint64_t n);
+    // Whether no delayed call or tween is waiting: what the frames to come would do on their own.
+    bool settled() const { return pending_.empty() && tweens_.empty(); }
 
     // --- input: pointers through the UI toolkit, the back key in the next frame's input phase
     UiInput& ui() { return ui_; }

@@ -40,6 +40,14 @@ void CombinationLock::AnswerButton() {
     rules().program->answer(lock_, buttonNumber_, hostForCall());
 }
 
+void CombinationLock::setDials(const std::vector<int>& values) {
+    for (std::size_t d = 0; d < buttonNumber_.size() && d < values.size(); ++d) {
+        if (buttonNumber_[d] == values[d]) continue;
+        buttonNumber_[d] = values[d];
+        showDialPicture(static_cast<int>(d));
+    }
+}
+
 void CombinationLock::showDialPicture(int dial) {
     auto& rt = runtime();
     const auto d = static_cast<std::size_t>(dial);

@@ -25,6 +25,10 @@ class CombinationLock : public RuleComponent {
     void PushBotton(int button);
     void AnswerButton();
 
+    // The dials' values; setting them shows each value's picture, as the taps that led there would.
+    const std::vector<int>& dials() const { return buttonNumber_; }
+    void setDials(const std::vector<int>& values);
+
   private:
     // The dial step's last part: the dial's button shows the picture of its value.
     void showDialPicture(int dial);

@@ -157,6 +157,11 @@ void RuleComponent::Host::ask(std::string_view service, std::string_view request
     s->run(self_.runtime());
 }
 
+void RuleComponent::Host::took(std::uint32_t row) {
+    if (!watch_) watch_ = &self_.runtime().classState<RuleWatch>();
+    if (watch_->took) watch_->took(row);
+}
+
 void RuleComponent::Host::destroySelf() {
     spoilMemo();
     self_.destroySelf();

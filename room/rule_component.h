@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,12 @@ struct OwnerRules {
     std::size_t objectFields = 0;
     std::optional<HandlerId> start;  // the handler named Start, run by the start hook
     std::optional<HandlerId> update; // the handler named Update, run every frame
+};
+
+// Whoever watches the rows the room's handlers take (the room's proof does): one per runtime, in
+// its class-wide state; nothing watches unless `took` is set.
+struct RuleWatch {
+    std::function<void(std::uint32_t row)> took;
 };
 
 class RuleComponent : public engine::Component {
@@ -97,6 +104,7 @@ class RuleComponent : public engine::Component {
         void fade(std::string_view scene, double seconds) override;
         void ask(std::string_view service, std::string_view request) override;
         void destroySelf() override;
+        void took(std::uint32_t row) override;
 
       private:
         // The flag store, looked up at a call's first flag and kept for the rest of it: a
@@ -110,6 +118,7 @@ class RuleComponent : public engine::Component {
         RuleComponent& self_;
         game::FlagManager* flags_ = nullptr;
         FrameMemo* memo_ = nullptr;
+        RuleWatch* watch_ = nullptr; // found at the first row taken, then kept
     };
 
     // Runs the handler unless its memo says that running it again would change nothing.

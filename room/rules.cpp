@@ -50,6 +50,7 @@ void RuleProgram::run(HandlerId id, RuleHost& host) const {
         while (test != testsEnd && host.flag(test->flag) == test->set)
             ++test;
         if (test == testsEnd) {
+            host.took(static_cast<std::uint32_t>(row - rows_.data()));
             apply(row->effects, host);
             return;
         }
@@ -144,8 +145,26 @@ bool RuleProgram::answer(LockId id, std::span<const int> dials, RuleHost& host) 
         host.sound(kWrongSound);
         return false;
     }
+    host.took(static_cast<std::uint32_t>(rows_.size() + id.index));
     apply(compiled.effects, host);
     return true;
+}
+
+int RuleProgram::rowLine(std::uint32_t row) const {
+    return row < rows_.size() ? rows_.at(row).line : locks_.at(row - rows_.size()).line;
+}
+
+std::string RuleProgram::rowHandler(std::uint32_t row) const {
+    if (row >= rows_.size()) return "lock " + owners_[locks_.at(row - rows_.size()).owner].name;
+    const Handler& h = handlers_[rows_.at(row).handler];
+    return owners_[h.owner].name + "." + h.name;
+}
+
+std::optional<std::string_view> RuleProgram::rowFade(std::uint32_t row) const {
+    const Range effects = row < rows_.size() ? rows_.at(row).effects : locks_.at(row - rows_.size()).effects;
+    for (std::uint32_t i = effects.first; i < effects.first + effects.count; ++i)
+        if (effects_[i].op == Op::Fade) return scenes_[static_cast<std::size_t>(effects_[i].arg)];
+    return std::nullopt;
 }
 
 const RuleOwner* RuleProgram::findOwner(std::string_view name) const {
@@ -306,6 +325,8 @@ class RuleCompiler {
                            " can never run: an earlier row always holds");
 
         RuleProgram::Row row;
+        row.handler = *handler_;
+        row.line = line;
         row.tests.first = static_cast<std::uint32_t>(program_.tests_.size());
         auto conditions = words(content.substr(0, colon));
         bool always = conditions.empty();
@@ -366,7 +387,7 @@ class RuleCompiler {
 
         auto id = static_cast<std::uint32_t>(program_.locks_.size());
         program_.locks_.push_back(
-            {std::move(lock), owner, {static_cast<std::uint32_t>(program_.effects_.size()), 0}});
+            {std::move(lock), owner, {static_cast<std::uint32_t>(program_.effects_.size()), 0}, line});
         program_.owners_[owner].lock = LockId{id};
         owner_ = owner;
         target_ = {true, id};

@@ -88,6 +88,10 @@ class RuleHost {
     // host's to say, checked against RuleProgram::serviceRequests when the program is bound.
     virtual void ask(std::string_view service, std::string_view request) = 0;
     virtual void destroySelf() = 0;
+    // The row a handler is about to run (RuleProgram::rowCount numbers them), before its first
+    // effect: a lock's opening counts as its row. Tools that watch play (a proof of the room)
+    // listen here; throwing ends the handler before the row's effects.
+    virtual void took(std::uint32_t /*row*/) {}
 };
 
 // A rule file that cannot be used; what() is "FILE:LINE: message" naming the bad word.
@@ -148,6 +152,14 @@ class RuleProgram {
     // Every service request the file makes, so that a host can refuse the ones it cannot serve.
     std::span<const ServiceRequest> serviceRequests() const { return requests_; }
 
+    // Every row of the file, handler rows in file order and then one per lock (its opening).
+    std::uint32_t rowCount() const { return static_cast<std::uint32_t>(rows_.size() + locks_.size()); }
+    // Where a row is written: its line, and its handler ("Moves.Idou05brask", "lock Braskbox1Answer").
+    int rowLine(std::uint32_t row) const;
+    std::string rowHandler(std::uint32_t row) const;
+    // The scene a row fades to, if one of its effects is a fade.
+    std::optional<std::string_view> rowFade(std::uint32_t row) const;
+
     const DialLock& lock(LockId id) const { return locks_.at(id.index).lock; }
     // PushBottonK (button = K, 1..dials): sound 3, then advance dial K-1. Returns the dial's new
     // value, which is also the index of the picture the dial must now show.
@@ -192,6 +204,8 @@ class RuleProgram {
     struct Row {
         Range tests;
         Range effects;
+        std::uint32_t handler = 0;
+        int line = 0;
     };
     struct Handler {
         std::string name;
@@ -202,6 +216,7 @@ class RuleProgram {
         DialLock lock;
         std::uint32_t owner;
         Range effects;
+        int line = 0;
     };
 
     void apply(Range effects, RuleHost& host) const;

@@ -55,7 +55,8 @@ def read_toml(path):
         with open(path, "rb") as f:
             return tomllib.load(f)
     except tomllib.TOMLDecodeError as e:
-        raise ArtError(f"{path.relative_to(ROOT)}: {e}") from None
+        name = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+        raise ArtError(f"{name}: {e}") from None
 
 
 def view_height(width):
@@ -821,14 +822,14 @@ def clue_texts(locks):
 
 
 class Model:
-    def __init__(self):
-        stages = read_toml(MODEL / "stages.toml")
+    def __init__(self, folder=MODEL):
+        stages = read_toml(folder / "stages.toml")
         self.step = stages["strip_step"]
         self.stages = {int(k): v for k, v in stages["stage"].items()}
-        items = read_toml(MODEL / "items.toml")
+        items = read_toml(folder / "items.toml")
         self.items = {int(k): v for k, v in items["item"].items()}
         self.views = items["view"]
-        objects = read_toml(MODEL / "objects.toml")
+        objects = read_toml(folder / "objects.toml")
         self.kesi = {int(k): v for k, v in objects["kesi"].items()}
         self.sequences = objects["sequence"]
         self.locks = objects["lock"]
@@ -901,8 +902,8 @@ def clear_of(area, obstacles):
     return [round(x, 5), round(y, 5), round(w, 5), round(h, 5)]
 
 
-def build_table(locks_file):
-    model, views = Model(), Views()
+def build_table(locks_file, model_dir=MODEL):
+    model, views = Model(Path(model_dir)), Views()
     locks = read_toml(Path(locks_file))["lock"]
     clues = clue_texts(locks)
     answers = answer_keys()
@@ -1107,7 +1108,7 @@ def write_table(rows, out):
 
 
 def cmd_table(args):
-    write_table(build_table(args.locks), args.out)
+    write_table(build_table(args.locks, args.model), args.out)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1270,6 +1271,7 @@ def main(argv):
     s = sub.add_parser("table")
     s.add_argument("locks")
     s.add_argument("out")
+    s.add_argument("--model", default=MODEL, help="the room model's folder (a copy to prove)")
     s.set_defaults(run=cmd_table)
     args = p.parse_args(argv[1:])
     try:

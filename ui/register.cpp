@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "engine/registry.h"
+#include "ui/hint_box.h"
 #include "ui/hotspot_switch.h"
 #include "ui/load_icon.h"
 #include "ui/moves_window.h"
@@ -35,6 +36,8 @@ void registerUi(engine::Registry& r) {
         .op("FollowFacebook", &MovesWindow::FollowFacebook)
         .op("HintYoutube", &MovesWindow::HintYoutube)
         .op("GamesApp", &MovesWindow::GamesApp);
+
+    r.add<HintBox>("HintBox").field("hintFile", &HintBox::hintFile).op("ShowHint", &HintBox::ShowHint);
 
     r.add<HotspotSwitch>("HotspotSwitch")
         .field("Check", &HotspotSwitch::Check)

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/scenes/game_session.h"
+#include "ui/hint_book.h"
+
+namespace scenestest {
+namespace {
+
+const game::HintBook& book() {
+    static const game::HintBook b = game::HintBook::load(ESCAPE_CONTENT_DIR "/room1_hints.toml");
+    return b;
+}
+
+// The walkthrough to the first ending from the line that begins with `from` ("": its start) up
+// to the one that begins with `until`, without its dumps.
+std::string playthrough(const std::string& from, const std::string& until) {
+    std::ifstream in(ESCAPE_TEST_DIR "/scripts/room1_ending1.script");
+    std::string out, line;
+    bool on = from.empty();
+    while (std::getline(in, line) && line.rfind(until, 0) != 0) {
+        on = on || line.rfind(from, 0) == 0;
+        if (on && line.rfind("dump", 0) != 0) out += line + "\n";
+    }
+    EXPECT_FALSE(in.eof()) << "no line '" << until << "' in room1_ending1.script";
+    return out;
+}
+
+std::string playthroughUntil(const std::string& until) {
+    return playthrough("", until);
+}
+
+constexpr const char* kOpenHints = "tap MenuOpenButton\ntap MenuHintButton\nwait 1\n";
+
+const game::HintStep& stepDoneWith(int flag, std::vector<int> needs = {}) {
+    for (const game::HintStep& s : book().steps())
+        if (s.done == flag && s.needs == needs) return s;
+    ADD_FAILURE() << "no hint step done with flag " << flag;
+    return book().steps().front();
+}
+
+// A few points of a playthrough, and the step whose tiers the hint button must show there.
+struct Point {
+    const char* before; // the walkthrough's comment line the point comes before
+    int done;           // the step's flag (-1: a last step)
+    std::vector<int> needs;
+};
+
+TEST(HintWindow, ShowsTheNextStepsTiersInEveryLanguageAlongAPlaythrough) {
+    const Point points[] = {
+        {"# North wall", 111, {}},                      // curtains first: the sill's numbers need the sun
+        {"# The dial box on the desk", 88, {}},         // the brass key taken: the dial box
+        {"# The hidden study: two clues", 127, {}},     // through the hidden door: the sideboard
+        {"# Ending one: hang the lit lamp", -1, {141}}, // the vault is open: the way out
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.before);
+        Session s;
+        s.run(playthroughUntil(p.before) + kOpenHints);
+        const game::HintStep& step = stepDoneWith(p.done, p.needs);
+        for (std::size_t language = 0; language < game::kHintLanguages.size(); ++language) {
+            SCOPED_TRACE(std::string(game::kHintLanguages[language]));
+            s.run("language " + std::string(game::kHintLanguages[language]));
+            // Nudge, pointer, answer, and around again to the nudge for the next language.
+            for (int tier = 0; tier < game::kHintTiers; ++tier) {
+                s.run("tap HintButton");
+                EXPECT_EQ(s.component<engine::Text>("HintText").text,
+                          std::to_string(tier + 1) + "/3  " +
+                              step.tiers[static_cast<std::size_t>(tier)][language]);
+            }
+        }
+    }
+}
+
+TEST(HintWindow, AHintIsNeitherProgressNorSaved) {
+    Session s;
+    s.run(playthroughUntil("# The dial box on the desk") + kOpenHints);
+    std::vector<bool> before;
+    for (int n = 0; n < 256; ++n)
+        before.push_back(s.flag(n));
+    const Lines trace = s.run("tap HintButton\ntap HintButton");
+    for (int n = 0; n < 256; ++n)
+        EXPECT_EQ(s.flag(n), before[static_cast<std::size_t>(n)]) << n;
+    EXPECT_TRUE(only(trace, {"flag ", "sound "}).empty());
+    EXPECT_TRUE(s.rt.prefs().values().empty()) << "nothing is saved";
+    EXPECT_EQ(s.component<engine::Text>("HintText").text, "2/3  " + stepDoneWith(88).tiers[1][0]);
+
+    // The step taken, the next one starts at its nudge.
+    s.run("tap HintCloseButton\nwait 1\n" + playthrough("# The dial box on the desk", "# East wall") +
+          kOpenHints + "tap HintButton");
+    EXPECT_EQ(s.component<engine::Text>("HintText").text, "1/3  " + stepDoneWith(109).tiers[0][0]);
+}
+
+TEST(HintWindow, ABrokenHintFileIsRefusedWithItsLine) {
+    TempDir dir;
+    dir.write("hints.toml",
+              "[none_left]\nEnglish = \"a\"\nJapanese = \"a\"\nKorean = \"a\"\n"
+              "ChineseTraditional = \"a\"\n\n[[step]]\ndone = 111\n"
+              "nudge = { English = \"a\", Japanese = \"a\", Korean = \"a\", ChineseTraditional = \"a\" }\n"
+              "pointer = { English = \"a\", Japanese = \"a\", ChineseTraditional = \"a\" }\n");
+    try {
+        game::HintBook::load(dir.file("hints.toml"));
+        FAIL() << "a step without its Korean pointer loaded";
+    } catch (const game::HintError& e) {
+        EXPECT_EQ(std::string(e.what()), dir.file("hints.toml") + ":10: pointer has no Korean text");
+    }
+}
+
+} // namespace
+} // namespace scenestest
