@@ -1,8 +1,9 @@
 # escape-prove on a broken copy of the room's data must fail, saying why.
 #   -DPROVE=escape-prove -DLOCKS=escape-room-locks -DPYTHON=python3 -DSOURCE=tree -DOUT=DIR
 #   -DBREAK=lock_row|pickup_hotspot
-# The copy holds the rules, the room model and the view table the build makes from them, so the
-# scene is built from the broken model too.
+# The copy holds the rules and the room model (and, for a broken model, the view table the build
+# makes from it, so that the scene is built from the broken model too).
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(COPY ${SOURCE}/content/room1 DESTINATION ${OUT})
@@ -28,8 +29,10 @@ if(BREAK STREQUAL "lock_row")
 else()
   file(WRITE ${OUT}/room1/stages.toml "${broken}")
 endif()
-execute_process(COMMAND ${LOCKS} ${OUT}/room1.rules ${OUT}/room1_locks.toml RESULT_VARIABLE rc)
-if(rc EQUAL 0)
+# The view table is made again only for a model that lost a hotspot: without the lock's row the
+# table's tools refuse the copy, and the scene stays the build's.
+if(BREAK STREQUAL "pickup_hotspot")
+  execute_process(COMMAND ${LOCKS} ${OUT}/room1.rules ${OUT}/room1_locks.toml)
   execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/art.py table ${OUT}/room1_locks.toml ${OUT}/room1_views.toml
     --model ${OUT}/room1 RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

@@ -1,6 +1,7 @@
 # The room's proof: escape-prove on the room exits 0 with its summary line, and the walkthroughs it
 # writes replay in the headless driver to their endings.
 #   -DPROVE=escape-prove -DGAME=escape-room -DOUT=DIR
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${PROVE} --walkthroughs ${OUT} OUTPUT_FILE ${OUT}/proof.txt ERROR_VARIABLE err

@@ -50,10 +50,10 @@ struct Point {
 
 TEST(HintWindow, ShowsTheNextStepsTiersInEveryLanguageAlongAPlaythrough) {
     const Point points[] = {
-        {"# North wall", 111, {}},                      // curtains first: the sill's numbers need the sun
-        {"# The dial box on the desk", 88, {}},         // the brass key taken: the dial box
-        {"# The hidden study: two clues", 127, {}},     // through the hidden door: the sideboard
-        {"# Ending one: hang the lit lamp", -1, {141}}, // the vault is open: the way out
+        {"# North wall", 111, {}},                 // curtains first: the sill's numbers need the sun
+        {"# The dial box on the desk", 88, {}},    // the brass key taken: the dial box
+        {"# The hidden study: two clues", 79, {}}, // through the hidden door: the strongbox
+        {"# Ending one: hang the lit lamp", -1, {141, 106}}, // the vault open, the lamp lit: the way out
     };
     for (const Point& p : points) {
         SCOPED_TRACE(p.before);

@@ -51,9 +51,14 @@ std::vector<std::string> HintCheck::faults() const {
                 continue;
             }
             bool leads = leadsOn(walk, i, step->done);
-            for (const auto& other : walks_)
-                for (std::size_t j = 0; j < other.size() && !leads; ++j)
-                    if (other[j].flags == at.flags) leads = leadsOn(other, j, step->done);
+            // Past the fork the hint may point the other way out: a step the other walkthrough
+            // takes after the fork.
+            for (const auto& other : walks_) {
+                std::size_t fork = 0;
+                while (fork < other.size() && fork < walk.size() && other[fork] == walk[fork])
+                    ++fork;
+                if (!leads && fork > 0 && i >= fork) leads = leadsOn(other, fork - 1, step->done);
+            }
             if (!leads)
                 out.push_back("hints: before " + where + " the hint at " + book_->file() + ":" +
                               std::to_string(step->line) + " leads nowhere on the shortest walkthroughs");

@@ -1,7 +1,8 @@
 #pragma once
 // The proof's check of the hint file: along every shortest walkthrough, every state the player
-// passes through has a hint, and that hint leads on: its step is taken later on that walkthrough
-// (or on another one through the same state), or it is the hint for the last move to the ending.
+// passes through has a hint, and that hint leads on: its step is taken later on that walkthrough,
+// or it is the hint for the last move to the ending; past the point where two walkthroughs part,
+// the hint may lead on along the other one (towards the other ending).
 
 #include <memory>
 #include <string>
