@@ -49,9 +49,16 @@ void RuleComponent::runRemembered(HandlerId id, FrameMemo& memo, const game::Fla
 }
 
 void RuleComponent::runRule(HandlerId id) {
+    // The delayed calls run in due order, so the last one due has run once time reaches it; so
+    // also when the step ends early (a missing object), or the room's sequences would hold taps
+    // for good.
+    struct StepsDone {
+        RuleComponent& self;
+        ~StepsDone() {
+            if (self.lastStepDue_ >= 0 && self.runtime().time() >= self.lastStepDue_) self.lastStepDue_ = -1;
+        }
+    } done{*this};
     rules_->program->run(id, hostForCall());
-    // The delayed calls run in due order, so the last one due has run once time reaches it.
-    if (lastStepDue_ >= 0 && runtime().time() >= lastStepDue_) lastStepDue_ = -1;
 }
 
 void RuleComponent::showStage(int stage) {

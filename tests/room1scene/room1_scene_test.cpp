@@ -23,6 +23,7 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "room/rule_component.h"
 #include "room/rules.h"
 #include "room/tap_answer.h"
 #include "tests/common/content.h"
@@ -702,6 +703,28 @@ TEST_F(Room1Aids, AWiderViewShowsWhatChangedCloser) {
         for (const char* name : c.gone)
             EXPECT_FALSE(object(name).get<engine::Image>()->enabled) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sequence step that ends early (here the last one: the strip it moves is gone) still counts as
+// run, so the room takes taps again once the sequence's time is over.
+TEST_F(Room1Scene, ASequenceStepCutShortStillLetsTheRoomTakeTaps) {
+    frames(2);
+    for (const char* close : {"StoryCloseButton", "HowtoCloseButton"})
+        rt.ui().tap(object(close));
+    frames(60);
+    rt.ui().tap(object("S001Window"));
+    rt.ui().tap(object("S026Cord"));
+    frames(1);
+    auto* curtains = static_cast<room::RuleComponent*>(rt.findActive(*registry().find("BraskAmime1")));
+    ASSERT_TRUE(curtains && curtains->stepsPending());
+    curtains->PanelRooms = nullptr; // its last step, "stage 028", ends where it starts
+    frames(6 * 60);
+    EXPECT_FALSE(curtains->stepsPending());
+    EXPECT_TRUE(object("S027Back").get<engine::Button>()->interactable);
 }
 
 } // namespace

@@ -241,10 +241,12 @@ std::string script(prove::RoomPlayer& player, const Graph& g, const std::vector<
         out << line << '\n';
     StateKey at = g.states.key(0);
     visited.assign(1, at);
-    player.enter(at);
     int step = 0;
+    // Each move from its state entered afresh, as the proof played it: a shortest way answers
+    // each lock once, so its dials stand at 0 before, as in the replay.
     for (const Move& m : path) {
-        prove::Outcome o = player.advance(m);
+        player.enter(at);
+        prove::Outcome o = player.play(m);
         out << "# " << ++step << ": " << player.describe(m);
         std::string set;
         for (int f = 0; f < room::kFlagCount; ++f)
@@ -257,7 +259,7 @@ std::string script(prove::RoomPlayer& player, const Graph& g, const std::vector<
             break;
         }
         if (o.frames > 60)
-            out << "wait " << (o.frames + 59) / 60 << '\n';
+            out << "wait " << prove::waitSeconds(o.frames) << '\n';
         else if (o.frames > 0)
             out << "frames " << o.frames << '\n';
         at = o.next;
@@ -301,9 +303,12 @@ int main(int argc, char** argv) {
         std::uint32_t dead = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             if (can[i]) continue;
-            if (++dead <= 3)
-                std::cout << "dead end " << dead << ", reached by: " << describePath(main, pathTo(g, i))
-                          << '\n';
+            if (++dead > 3) continue;
+            std::cout << "dead end " << dead << ", reached by: " << describePath(main, pathTo(g, i)) << '\n';
+            std::vector<Move> there;
+            main.enter(g.states.key(i));
+            main.moves(there);
+            std::cout << "  its moves: " << describePath(main, there) << '\n';
         }
         if (dead > 3) std::cout << "... and " << dead - 3 << " more dead ends\n";
         ok = ok && dead == 0;

@@ -117,12 +117,12 @@ RoomPlayer::RoomPlayer(const std::vector<std::string>& contentDirs)
         }
         auto* b = o.get<engine::Button>();
         if (!b) return;
-        ButtonInfo info{&o, b, -1, order, !b->onTap.empty()};
+        ButtonInfo info{&o, b, -1, order, false};
         for (const engine::Object* a = &o; a && a->parent(); a = a->parent())
             if (a->parent() == rooms_ || a->parent() == items_)
                 info.group = static_cast<int>(std::find(groups_.begin(), groups_.end(), a) - groups_.begin());
         for (const engine::Binding& bind : b->onTap) {
-            if (!program_->findOwner(bind.type->name)) info.move = false;
+            if (program_->findOwner(bind.type->name)) info.move = true;
             for (std::size_t k = 0; k < locks_.size(); ++k)
                 if (bind.type == &locks_[k].component->type() && bind.op->name == "AnswerButton")
                     info.lock = static_cast<int>(k);
@@ -268,6 +268,11 @@ Outcome RoomPlayer::play(const Move& move) {
 
 Outcome RoomPlayer::advance(const Move& move) {
     Outcome out = playOnly(move);
+    // As the walkthrough's script waits after a sequence: whole seconds, and at least a frame
+    // more than it took, so that the room lets go of the taps it held meanwhile.
+    if (out.frames > 60)
+        for (int f = out.frames; f < waitSeconds(out.frames) * 60; ++f)
+            rt_->frame();
     snapshot(entered_);
     return out;
 }
@@ -287,8 +292,10 @@ Outcome RoomPlayer::playOnly(const Move& move) {
         if (!move.right) target[0] = (target[0] + 1) % lock.values;
         for (std::size_t d = 0; d < target.size() && !ending_; ++d) {
             engine::Object* dial = lock.component->boxButton.at(d);
-            while (lock.component->dials()[d] != target[d] && !ending_)
+            for (int turns = 0; lock.component->dials()[d] != target[d] && !ending_; ++turns) {
+                if (turns == lock.values) throw std::runtime_error(dial->name() + " does not turn its dial");
                 tap(*dial);
+            }
         }
     }
     if (!ending_) tap(*b.object);

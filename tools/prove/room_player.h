@@ -47,6 +47,11 @@ struct StateKey {
 
 std::uint64_t hashOf(const StateKey& key);
 
+// The whole seconds a walkthrough waits after a move that ran this many frames (a sequence).
+inline int waitSeconds(int frames) {
+    return frames / 60 + 1;
+}
+
 // A move: a tap on one button, or a lock's answer as one combination class (its dials turned to
 // the solution, or to one wrong combination, then the answer button).
 struct Move {
@@ -98,7 +103,7 @@ class RoomPlayer {
         engine::Button* button;
         int group;         // -1 always on the canvas; else index into groups_
         int order;         // in draw order: later lies on top
-        bool move;         // bound to the room's own handlers (not a menu, the title or an ad)
+        bool move;         // runs one of the room's rule handlers (not a menu, the title or an ad)
         int lock = -1;     // a lock's answer button: the lock
         bool dial = false; // a lock's dial: reached through the lock's answer moves only
     };
