@@ -254,8 +254,8 @@ std::string script(prove::RoomPlayer& player, const Graph& g, const std::vector<
         out << (set.empty() ? "" : ", sets" + set) << '\n';
         for (const std::string& tap : o.taps)
             out << "tap " << tap << '\n';
-        if (o.ending != 0) {
-            out << "wait 5\n";
+        if (o.ending != 0) { // the sequence that began it, then the fade out and in
+            out << "wait " << prove::waitSeconds(o.frames) + 4 << '\n';
             break;
         }
         if (o.frames > 60)
