@@ -516,6 +516,7 @@ TEST_F(Room1Aids, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
 // item's own close-up, nor on the bar's own buttons), the general one where the hotspot has
 // none, in the device's language; the caption fades by itself.
 TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
+    const std::string unheard = "The box stays shut: a wrong combination, or it isn't listening yet.";
     struct Case {
         const char* language;
         std::vector<int> flags;
@@ -527,6 +528,13 @@ TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
         {"English", {8, 90, 18}, "ITEM8_1", "ITEM8_1Switch", "It's rusted stiff."},
         {"English", {140}, "STAGE136", "S136Lever", "It won't budge with bare hands."},
         {"English", {}, "STAGE028", "S028Sill", "Nothing happens."},
+        // A lock's button with the dials as they start: a wrong combination, said as such.
+        {"English", {111}, "STAGE006", "S006Answer", unheard},
+        {"English", {}, "STAGE006", "S006Answer", unheard},
+        {"English", {}, "STAGE031", "S031Answer", "It doesn't open. The combination must be wrong."},
+        {"Japanese", {}, "STAGE067", "S067Answer", "開かない。組み合わせが違うようだ。"},
+        {"Korean", {}, "STAGE132", "S132Answer", "열리지 않는다. 조합이 틀린 것 같다."},
+        {"ChineseTraditional", {140}, "STAGE141", "S141Answer", "打不開。組合大概不對。"},
         {"Japanese", {}, "STAGE084", "S084Lock", "鍵がかかっている。"},
         {"Korean", {1, 78, 11}, "STAGE084", "S084Lock", "여기에는 맞지 않는다."},
         {"ChineseTraditional", {}, "STAGE030", "S030Handle", "從這一側打不開。"},
