@@ -32,6 +32,8 @@ void RuleComponent::onUpdate() {
     }
     // A call skipped here would, run again, find its flags as they were and its objects as it
     // left them: it would change nothing, so the calls that do run still run in order.
+    // The Update's one row is taken every frame, though it is not run as a row.
+    host_.took(rules_->program->firstRow(*rules_->update));
     for (std::size_t i = 0; i < updateCalls_.size(); ++i)
         runRemembered(updateCalls_[i], callMemos_[i], flags);
 }

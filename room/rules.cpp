@@ -57,6 +57,10 @@ void RuleProgram::run(HandlerId id, RuleHost& host) const {
     }
 }
 
+std::uint32_t RuleProgram::firstRow(HandlerId id) const {
+    return handlers_.at(id.index).rows.first;
+}
+
 std::vector<HandlerId> RuleProgram::callsOnly(HandlerId id) const {
     const Handler& handler = handlers_.at(id.index);
     if (handler.rows.count != 1) return {};

@@ -148,6 +148,8 @@ class RuleProgram {
     // The handlers a handler calls, when calling them in order is all it does (one row, no
     // tests, only calls); empty otherwise. A host may then remember each call's run apart.
     std::vector<HandlerId> callsOnly(HandlerId id) const;
+    // The index of a handler's first row, as RuleHost::took counts rows.
+    std::uint32_t firstRow(HandlerId id) const;
 
     // Every service request the file makes, so that a host can refuse the ones it cannot serve.
     std::span<const ServiceRequest> serviceRequests() const { return requests_; }
