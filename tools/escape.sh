@@ -144,8 +144,8 @@ case "${1:-}" in
       result="$root/$dir/ctest-results.xml"
       rm -f "$result"
       results+=("$result")
-      exclude=()
-      [[ $dir == build-san ]] && exclude=(-LE bench)
+      # Benchmarks are measurements, not tests: their own command runs them (README: Benchmarks).
+      exclude=(-LE bench)
       xvfb-run -a ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${exclude[@]}" --output-junit "$result" ||
         status=1
     done
