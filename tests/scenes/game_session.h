@@ -16,12 +16,12 @@
 #include "backends/headless/driver.h"
 #include "backends/headless/simulated_ads.h"
 #include "backends/posix/posix_platform.h"
-#include "core/game.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "tests/common/content.h"
 #include "tests/common/files.h"
+#include "tests/common/game_setup.h"
 #include "tests/common/lookup.h"
 
 namespace scenestest {
@@ -52,15 +52,10 @@ inline engine::RuntimeConfig configFor(const SessionOptions& o) {
     return c;
 }
 
-inline const engine::Registry& gameRegistry(engine::Registry& r) {
-    game::registerGame(r, testsupport::gameContent());
-    return r;
-}
-
 class Session {
   public:
     explicit Session(const SessionOptions& o = {})
-        : rt(gameRegistry(registry), configFor(o)), ads(backends::installSimulatedAds(rt)) {
+        : rt(testsupport::registerGameTypes(registry), configFor(o)), ads(backends::installSimulatedAds(rt)) {
         rt.trace().attach([this](std::string_view line) { lines.emplace_back(line); });
         if (!o.prefsPath.empty())
             if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefsPath)))

@@ -4,14 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "backends/headless/driver.h"
 #include "backends/sdl/overlays.h"
-#include "core/game.h"
-#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 #include "ui/text_localizer.h"
 
@@ -26,28 +22,12 @@ using engine::Vec2;
 
 int distinctColours(const Picture& p, Rect w); // below, with the other picture measures
 
-class GameScreensTest : public WindowTest {
+class GameScreensTest : public GameWindowTest {
   protected:
-    // The game's types and content; preferences in memory, so a player's save stays untouched.
     std::unique_ptr<engine::Runtime> makeRuntime() override {
-        game::registerGame(registry, testsupport::gameContent());
-        auto r = std::make_unique<engine::Runtime>(registry,
-                                                   engine::RuntimeConfig{testsupport::gameContent().dirs()});
+        auto r = GameWindowTest::makeRuntime();
         r->trace().attach([this](std::string_view line) { (trace += line) += '\n'; });
         return r;
-    }
-
-    // Driver commands, run as `escape-room --script` runs them: the window draws every frame.
-    void play(const std::string& commands) {
-        std::istringstream in(commands);
-        std::ostringstream out;
-        backends::ScriptServices services{[this] {
-                                              app->pumpEvents(false);
-                                              app->present();
-                                          },
-                                          ads};
-        auto result = backends::runScript(*rt, in, out, "game", services);
-        ASSERT_EQ(result.exitCode, 0) << result.error;
     }
 
     Object& object(const std::string& name) {

@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "backends/headless/driver.h"
-#include "core/game.h"
-#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 #include "ui/hotspot_switch.h"
 
@@ -21,30 +17,13 @@ namespace {
 using backends::Picture;
 using engine::Rect;
 
-class RoomPicturesTest : public WindowTest {
+class RoomPicturesTest : public GameWindowTest {
   protected:
-    std::unique_ptr<engine::Runtime> makeRuntime() override {
-        game::registerGame(registry, testsupport::gameContent());
-        return std::make_unique<engine::Runtime>(registry,
-                                                 engine::RuntimeConfig{testsupport::gameContent().dirs()});
-    }
-
     // The room at the given commands' end, the greeting windows closed, in a half-size window.
     void openRoom() {
         open("", 540, 960);
         play("scene room1\nframes 2\ncall MovesWindow.CloseStory\ncall MovesWindow.CloseHowtoplay\nframes "
              "60\n");
-    }
-    void play(const std::string& commands) {
-        std::istringstream in(commands);
-        std::ostringstream out;
-        backends::ScriptServices services{[this] {
-                                              app->pumpEvents(false);
-                                              app->present();
-                                          },
-                                          ads};
-        auto result = backends::runScript(*rt, in, out, "room", services);
-        ASSERT_EQ(result.exitCode, 0) << result.error;
     }
     Rect windowRect(const std::string& name) {
         engine::Object* o = rt->find(name);

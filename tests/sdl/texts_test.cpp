@@ -6,15 +6,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 
-#include "backends/headless/driver.h"
 #include "backends/sdl/sdl_app.h"
 #include "backends/sdl/text_layout.h"
-#include "core/game.h"
 #include "engine/object.h"
 #include "room/selected_item_name.h"
-#include "tests/common/content.h"
 #include "tests/sdl/window_fixture.h"
 #include "ui/text_localizer.h"
 
@@ -67,10 +63,10 @@ const ScreenScene kScreenScenes[] = {{"splash", nullptr},  {"gdpr", nullptr},   
 
 class Texts : public ::testing::Test {
   protected:
+    Texts() { testsupport::registerGameTypes(registry); }
     void load(const ScreenScene& s, const std::string& language) {
         rt.reset();
-        rt = std::make_unique<engine::Runtime>(registry,
-                                               engine::RuntimeConfig{testsupport::gameContent().dirs()});
+        rt = testsupport::makeGameRuntime(registry);
         rt->device().language = language;
         rt->device().reachability = engine::Reachability::None; // the no-connection bar shows too
         if (s.before) rt->loadScene(s.before);
@@ -78,11 +74,7 @@ class Texts : public ::testing::Test {
         rt->frame(); // start hooks: the TextLocalizers
         rt->frame(); // and those of what the first frame shows
     }
-    engine::Registry registry = [] {
-        engine::Registry r;
-        game::registerGame(r, testsupport::gameContent());
-        return r;
-    }();
+    engine::Registry registry;
     std::unique_ptr<engine::Runtime> rt;
 };
 
@@ -174,25 +166,8 @@ namespace {
 
 // Every screen a player meets, in the window, in the four languages: kept as pictures in
 // test-output/screens/ (LANGUAGE-SCREEN.png), with the checks a look at them makes.
-class Screens : public WindowTest {
+class Screens : public GameWindowTest {
   protected:
-    std::unique_ptr<engine::Runtime> makeRuntime() override {
-        game::registerGame(registry, testsupport::gameContent());
-        return std::make_unique<engine::Runtime>(registry,
-                                                 engine::RuntimeConfig{testsupport::gameContent().dirs()});
-    }
-    void play(const std::string& commands) {
-        std::istringstream in(commands);
-        std::ostringstream out;
-        backends::ScriptServices services{[this] {
-                                              app->pumpEvents(false);
-                                              app->present();
-                                          },
-                                          ads};
-        auto result = backends::runScript(*rt, in, out, "screens", services);
-        ASSERT_EQ(result.exitCode, 0) << result.error << "\n" << commands;
-    }
-
     // Keeps the picture; in the Asian languages, no shown text may still be English words.
     backends::Picture shot(const std::string& language, const std::string& screen) {
         backends::Picture p = app->capture();

@@ -1,13 +1,16 @@
 #pragma once
 // A real window on the display (run under xvfb-run -a), a runtime with the engine's types
-// and a few probes, and helpers to read the pixels back.
+// and a few probes, and helpers to read the pixels back; or the whole game in the window, driven
+// by driver commands.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "backends/headless/driver.h"
 #include "backends/headless/simulated_ads.h"
 #include "backends/sdl/sdl_app.h"
 #include "demo/demo_timer.h"
@@ -15,6 +18,7 @@
 #include "engine/registry.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "tests/common/game_setup.h"
 
 namespace sdltest {
 
@@ -155,6 +159,28 @@ class WindowTest : public ::testing::Test {
     std::unique_ptr<engine::Runtime> rt;
     backends::SimulatedAdNetwork* ads = nullptr; // the runtime's network
     std::unique_ptr<backends::SdlApp> app;
+};
+
+// The game's types and content in the window (preferences in memory, so a player's save stays
+// untouched), driven by driver commands as `escape-room --script` runs them: the window draws
+// every frame.
+class GameWindowTest : public WindowTest {
+  protected:
+    std::unique_ptr<engine::Runtime> makeRuntime() override {
+        return testsupport::makeGameRuntime(testsupport::registerGameTypes(registry));
+    }
+    // The commands, one a line; a bad line fails the test.
+    void play(const std::string& commands) {
+        std::istringstream in(commands);
+        std::ostringstream out;
+        backends::ScriptServices services{[this] {
+                                              app->pumpEvents(false);
+                                              app->present();
+                                          },
+                                          ads};
+        auto result = backends::runScript(*rt, in, out, "window", services);
+        ASSERT_EQ(result.exitCode, 0) << result.error << "\n" << commands;
+    }
 };
 
 // A pixel's colour within `tolerance` of 0..255 components.
