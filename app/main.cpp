@@ -111,49 +111,51 @@ int run(int argc, char** argv) {
     folders.insert(folders.end(), {ESCAPE_GENERATED_DIR, ESCAPE_CONTENT_DIR});
     engine::ContentFolders content(folders);
 
-    engine::Registry registry;
+    // On the heap: in the browser the page's loop takes both over and keeps them after main
+    // has returned.
+    auto registry = std::make_unique<engine::Registry>();
     try {
-        game::registerGame(registry, content); // reads the room's rule tables
-        demo::registerDemoTypes(registry);
+        game::registerGame(*registry, content); // reads the room's rule tables
+        demo::registerDemoTypes(*registry);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 2;
     }
     engine::RuntimeConfig config;
     config.contentDirs = content.dirs();
-    engine::Runtime rt(registry, config);
+    auto rt = std::make_unique<engine::Runtime>(*registry, config);
     // The services every run gets; the window adds its audio, display and browser below.
-    backends::SimulatedAdNetwork& ads = backends::installSimulatedAds(rt);
+    backends::SimulatedAdNetwork& ads = backends::installSimulatedAds(*rt);
     for (auto& [k, v] : o.device)
-        if (!backends::applyDeviceSetting(rt, k, v)) {
+        if (!backends::applyDeviceSetting(*rt, k, v)) {
             std::cerr << "escape-room: unknown " << k << " '" << v << "'\n";
             return 2;
         }
 
     if (o.headless) {
-        rt.trace().attach([](std::string_view line) { std::cout << line << '\n'; });
+        rt->trace().attach([](std::string_view line) { std::cout << line << '\n'; });
         if (!o.prefs.empty())
-            if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefs)))
-                rt.log(*err);
-        return runHeadless(rt, ads, o);
+            if (auto err = rt->prefs().attach(std::make_unique<backends::PosixPrefsFile>(o.prefs)))
+                rt->log(*err);
+        return runHeadless(*rt, ads, o);
     }
 
-    rt.trace().attach([](std::string_view line) {
+    rt->trace().attach([](std::string_view line) {
         if (line.rfind("log ", 0) == 0) std::cerr << line.substr(4) << '\n';
     });
 #ifdef ESCAPE_HAS_WEB
-    if (auto err = rt.prefs().attach(std::make_unique<backends::BrowserPrefs>("escape-room/prefs.txt")))
-        rt.log(*err);
+    if (auto err = rt->prefs().attach(std::make_unique<backends::BrowserPrefs>("escape-room/prefs.txt")))
+        rt->log(*err);
     backends::SdlOptions web;
     web.startScene = o.scene.empty() ? "splash" : o.scene;
     web.fontPath = ESCAPE_WEB_FONT;
     web.highDpi = true;
     web.ads = &ads;
-    return backends::runWeb(rt, web);
+    return backends::runWeb(std::move(registry), std::move(rt), web);
 #else
     std::string prefs = o.prefs.empty() ? backends::userDataDir() + "/prefs.txt" : o.prefs;
-    if (auto err = rt.prefs().attach(std::make_unique<backends::PosixPrefsFile>(prefs))) rt.log(*err);
-    rt.device().urlOpener = backends::openInBrowser;
+    if (auto err = rt->prefs().attach(std::make_unique<backends::PosixPrefsFile>(prefs))) rt->log(*err);
+    rt->device().urlOpener = backends::openInBrowser;
 #endif
 #if defined(ESCAPE_HAS_SDL) && !defined(ESCAPE_HAS_WEB)
     backends::SdlOptions sdl;
@@ -162,8 +164,8 @@ int run(int argc, char** argv) {
     sdl.screenshot = o.screenshot;
     sdl.frames = o.frames;
     sdl.ads = &ads;
-    return backends::runSdl(rt, sdl);
-#else
+    return backends::runSdl(*rt, sdl);
+#elif !defined(ESCAPE_HAS_WEB)
     std::cerr << "escape-room: built without the desktop window; use --headless --script FILE\n";
     return 2;
 #endif
@@ -171,11 +173,6 @@ int run(int argc, char** argv) {
 
 // Whatever escapes a run ends it with a message, and the trace printed so far is kept.
 int main(int argc, char** argv) {
-#ifdef __EMSCRIPTEN__
-    // The browser's main loop unwinds this frame by a JavaScript throw and keeps its stack, where
-    // the runtime lives; a try block here would catch that throw and free the stack beneath it.
-    return run(argc, argv);
-#else
     try {
         return run(argc, argv);
     } catch (const engine::HandlerAbort&) {
@@ -186,5 +183,4 @@ int main(int argc, char** argv) {
         std::cerr << "escape-room: " << e.what() << "\n";
     }
     return 2;
-#endif
 }

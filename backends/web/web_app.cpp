@@ -102,7 +102,8 @@ namespace backends {
 namespace {
 
 struct WebLoop {
-    engine::Runtime& rt;
+    std::unique_ptr<engine::Registry> registry; // what the runtime was built on, so it goes last
+    std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<SdlApp> app;
     double last = 0;   // milliseconds
     double behind = 0; // seconds of game time owed
@@ -153,7 +154,7 @@ namespace {
 // desktop loop does, then one draw.
 void frame(void* arg) {
     auto& loop = *static_cast<WebLoop*>(arg);
-    engine::Runtime& rt = loop.rt;
+    engine::Runtime& rt = *loop.rt;
     double now = emscripten_get_now();
     loop.behind = std::min(loop.behind + (now - loop.last) / 1000.0, 0.25); // no catching up after a stall
     loop.last = now;
@@ -175,7 +176,9 @@ void frame(void* arg) {
 
 } // namespace
 
-int runWeb(engine::Runtime& rt, const SdlOptions& options) {
+int runWeb(std::unique_ptr<engine::Registry> registry, std::unique_ptr<engine::Runtime> runtime,
+           const SdlOptions& options) {
+    engine::Runtime& rt = *runtime;
     rt.device().urlOpener = [](const std::string& address) { escape_open_url(address.c_str()); };
     std::unique_ptr<SdlApp> app;
     try {
@@ -186,8 +189,6 @@ int runWeb(engine::Runtime& rt, const SdlOptions& options) {
     }
     // The page owns full screen: it entered it from a tap, so it leaves it too.
     rt.device().fullscreenSwitch = [] { escape_exit_fullscreen(); };
-    if (rt.device().android) escape_trap_back_button(&rt);
-    escape_watch_visibility(&rt);
     if (!options.startScene.empty()) {
         try {
             rt.loadScene(options.startScene);
@@ -196,13 +197,17 @@ int runWeb(engine::Runtime& rt, const SdlOptions& options) {
             return 2;
         }
     }
+    // The page's listeners hold the runtime from here on: only once nothing can fail.
+    if (rt.device().android) escape_trap_back_button(&rt);
+    escape_watch_visibility(&rt);
     app->present();
-    // The browser calls the loop after this function's frame is gone (the call below unwinds
-    // it), so the loop and the window live on the heap, as long as the page does. The caller's
-    // frame, which holds the runtime, stays: nothing runs beneath it again.
-    auto loop = std::make_unique<WebLoop>(WebLoop{rt, std::move(app), emscripten_get_now(), 0, {}});
+    // The browser calls the loop long after main has returned, so the loop owns the runtime and
+    // the window, on the heap, for as long as the page is open. Nothing is left on main's stack,
+    // so the call returns instead of unwinding it.
+    auto loop = std::make_unique<WebLoop>(
+        WebLoop{std::move(registry), std::move(runtime), std::move(app), emscripten_get_now(), 0, {}});
     escape_offer_probe(loop.get());
-    emscripten_set_main_loop_arg(frame, loop.release(), 0, true);
+    emscripten_set_main_loop_arg(frame, loop.release(), 0, false);
     return 0;
 }
 
@@ -212,7 +217,7 @@ int runWeb(engine::Runtime& rt, const SdlOptions& options) {
 // shows and the rectangle it covers in the canvas element's pixels (null when there is none).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_web_probe(void* loopArg, const char* names) {
     auto& loop = *static_cast<backends::WebLoop*>(loopArg);
-    engine::Runtime& rt = loop.rt;
+    engine::Runtime& rt = *loop.rt;
     nlohmann::json j;
     j["scene"] = rt.sceneName();
     j["flags"] = backends::setIndexes(rt, "flags");

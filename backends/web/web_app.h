@@ -4,6 +4,7 @@
 // storage, the browser's back button as the device's back key, addresses opened in a new tab,
 // and full screen through the page.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,9 @@
 #include "engine/prefs.h"
 
 namespace engine {
+class Registry;
 class Runtime;
-}
+} // namespace engine
 
 namespace backends {
 
@@ -32,7 +34,9 @@ class BrowserPrefs : public engine::PrefsFile {
 };
 
 // Runs the game in the page's canvas as the options say. Hands the frames to the browser and
-// never returns while the game runs; what lives on the caller's stack stays alive meanwhile.
-int runWeb(engine::Runtime& rt, const SdlOptions& options);
+// returns at once: the page's loop keeps the runtime, and the registry it was built on, for as
+// long as the page is open. Returns the process exit code (0 once the loop runs).
+int runWeb(std::unique_ptr<engine::Registry> registry, std::unique_ptr<engine::Runtime> rt,
+           const SdlOptions& options);
 
 } // namespace backends
