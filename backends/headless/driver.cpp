@@ -75,14 +75,6 @@ void writeFlags(engine::Runtime& rt, const std::string& set, const std::vector<s
     hooks->set(rt, n, onOff(w[2]));
 }
 
-nlohmann::json setIndexes(engine::Runtime& rt, const std::string& set) {
-    auto out = nlohmann::json::array();
-    if (auto* hooks = rt.registry().flagSet(set))
-        for (int i = 0; i < hooks->size; ++i)
-            if (hooks->get(rt, i)) out.push_back(i);
-    return out;
-}
-
 // Whole numbers go out as integers, as everywhere in the trace.
 nlohmann::json num(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return static_cast<long long>(v);
@@ -103,8 +95,8 @@ void dump(engine::Runtime& rt, const std::vector<std::string>& w, std::ostream& 
     nlohmann::json j;
     j["scene"] = rt.sceneName();
     j["time"] = num(std::round(rt.time() * 1e6) / 1e6);
-    j["flags"] = setIndexes(rt, "flags");
-    j["consent"] = setIndexes(rt, "consent");
+    j["flags"] = flagsOn(rt, "flags");
+    j["consent"] = flagsOn(rt, "consent");
     auto objects = nlohmann::json::object();
     for (std::size_t i = 1; i < w.size(); ++i) {
         auto& o = object(rt, w[i]);
@@ -423,6 +415,14 @@ std::optional<std::string> checkScript(std::istream& script, const std::string& 
         return located(name, reader.number(), e.message);
     }
     return std::nullopt;
+}
+
+std::vector<int> flagsOn(engine::Runtime& rt, std::string_view set) {
+    std::vector<int> on;
+    if (auto* hooks = rt.registry().flagSet(set))
+        for (int i = 0; i < hooks->size; ++i)
+            if (hooks->get(rt, i)) on.push_back(i);
+    return on;
 }
 
 } // namespace backends

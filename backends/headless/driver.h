@@ -6,7 +6,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace engine {
 class Runtime;
@@ -51,5 +53,9 @@ ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::os
 // Applies one device setting as the command line and the script spell it
 // ("net" "none", "platform" "android", ...). Returns false for an unknown value.
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value);
+
+// The indexes that are on in a flag set ("flags", "consent"), lowest first, as the `state` line
+// lists them; none when the build has no such set.
+std::vector<int> flagsOn(engine::Runtime& rt, std::string_view set);
 
 } // namespace backends

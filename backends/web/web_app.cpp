@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include "backends/headless/driver.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/runtime.h"
@@ -109,14 +110,6 @@ struct WebLoop {
     double behind = 0; // seconds of game time owed
     std::string probe; // the last answer to the page's probe
 };
-
-nlohmann::json setIndexes(engine::Runtime& rt, const std::string& set) {
-    auto out = nlohmann::json::array();
-    if (auto* hooks = rt.registry().flagSet(set))
-        for (int i = 0; i < hooks->size; ++i)
-            if (hooks->get(rt, i)) out.push_back(i);
-    return out;
-}
 
 } // namespace
 
@@ -220,8 +213,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_web_probe(void* loopArg, cons
     engine::Runtime& rt = *loop.rt;
     nlohmann::json j;
     j["scene"] = rt.sceneName();
-    j["flags"] = backends::setIndexes(rt, "flags");
-    j["consent"] = backends::setIndexes(rt, "consent");
+    j["flags"] = backends::flagsOn(rt, "flags");
+    j["consent"] = backends::flagsOn(rt, "consent");
     const backends::Letterbox& box = loop.app->letterbox();
     j["window"] = {{"w", box.window().x}, {"h", box.window().y}};
     auto objects = nlohmann::json::object();
