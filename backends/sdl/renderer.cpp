@@ -372,11 +372,39 @@ void Renderer::drawOutlines() {
             frame(o.rect, 4, {0, 0, 0, 0.6f});
             frame({o.rect.x + 2, o.rect.y + 2, o.rect.w - 4, o.rect.h - 4}, 3, kOutline);
         }
-        engine::Rect tag{o.rect.x + 4, o.rect.y + 4, std::max(120.f, o.rect.w - 8), 40};
-        fill(tag, {0.05f, 0.04f, 0.03f, 0.78f});
-        text(*o.label, 28, kOutline, {tag.x + 8, tag.y, tag.w - 16, tag.h}, Align::Left, VAlign::Middle,
-             false);
+        drawCaption(o.rect, *o.label);
     }
+}
+
+// The tag spans the outline's top, or is centred on an outline too narrow for it, and stays on
+// the canvas. A label too long for one line is set smaller, down to a size still read at arm's
+// length, and then wrapped onto more lines.
+void Renderer::drawCaption(const engine::Rect& r, const std::string& label) {
+    constexpr float kInset = 4, kPad = 8, kLeast = 150, kLeastHeight = 40;
+    constexpr std::array<int, 3> kSizes = {28, 25, 22}; // the last is the floor
+    const engine::Vec2 canvas = box_.canvas();
+    const float scale = box_.scale();
+    const auto px = [scale](int size) { return static_cast<int>(std::lround(static_cast<float>(size) * scale)); };
+    const float w = std::clamp(r.w - 2 * kInset, kLeast, canvas.x - 2 * kInset);
+    const float room = w - 2 * kPad;
+    int size = kSizes.back();
+    bool wrap = true;
+    for (int candidate : kSizes)
+        if (const TextImage* one = textImage(label, px(candidate), 0, Align::Left);
+            one && static_cast<float>(one->w) <= room * scale) {
+            size = candidate;
+            wrap = false;
+            break;
+        }
+    // Wrapped at the width text() wraps at, so that it draws the image measured here.
+    const int wrapPx = wrap ? std::max(1, static_cast<int>(room * scale)) : 0;
+    const TextImage* set = textImage(label, px(size), wrapPx, Align::Left);
+    const float h = std::max(kLeastHeight, (set ? static_cast<float>(set->h) / scale : 0) + kPad);
+    const float x = std::clamp(r.w - 2 * kInset >= w ? r.x + kInset : r.x + (r.w - w) / 2, kInset,
+                               canvas.x - kInset - w);
+    const float y = std::clamp(r.y + kInset, kInset, std::max(kInset, canvas.y - kInset - h));
+    fill({x, y, w, h}, {0.05f, 0.04f, 0.03f, 0.78f});
+    text(label, size, kOutline, {x + kPad, y, room, h}, Align::Left, VAlign::Middle, wrap);
 }
 
 void Renderer::ripple(engine::Vec2 at) {

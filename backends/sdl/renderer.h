@@ -122,6 +122,8 @@ class Renderer {
     void drawGui();
     void drawAds();
     void drawOutlines();
+    // A hotspot's label on its tag, fitted to the outline `r` and the canvas.
+    void drawCaption(const engine::Rect& r, const std::string& label);
     void drawRipples();
 
     // Canvas-space drawing.
