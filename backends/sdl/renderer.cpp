@@ -384,7 +384,9 @@ void Renderer::drawCaption(const engine::Rect& r, const std::string& label) {
     constexpr std::array<int, 3> kSizes = {28, 25, 22}; // the last is the floor
     const engine::Vec2 canvas = box_.canvas();
     const float scale = box_.scale();
-    const auto px = [scale](int size) { return static_cast<int>(std::lround(static_cast<float>(size) * scale)); };
+    const auto px = [scale](int size) {
+        return static_cast<int>(std::lround(static_cast<float>(size) * scale));
+    };
     const float w = std::clamp(r.w - 2 * kInset, kLeast, canvas.x - 2 * kInset);
     const float room = w - 2 * kPad;
     int size = kSizes.back();
@@ -400,8 +402,8 @@ void Renderer::drawCaption(const engine::Rect& r, const std::string& label) {
     const int wrapPx = wrap ? std::max(1, static_cast<int>(room * scale)) : 0;
     const TextImage* set = textImage(label, px(size), wrapPx, Align::Left);
     const float h = std::max(kLeastHeight, (set ? static_cast<float>(set->h) / scale : 0) + kPad);
-    const float x = std::clamp(r.w - 2 * kInset >= w ? r.x + kInset : r.x + (r.w - w) / 2, kInset,
-                               canvas.x - kInset - w);
+    const float x =
+        std::clamp(r.w - 2 * kInset >= w ? r.x + kInset : r.x + (r.w - w) / 2, kInset, canvas.x - kInset - w);
     const float y = std::clamp(r.y + kInset, kInset, std::max(kInset, canvas.y - kInset - h));
     fill({x, y, w, h}, {0.05f, 0.04f, 0.03f, 0.78f});
     text(label, size, kOutline, {x + kPad, y, room, h}, Align::Left, VAlign::Middle, wrap);
