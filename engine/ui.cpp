@@ -99,6 +99,7 @@ void registerEngineTypes(Registry& r) {
         .field("interactable", &Button::interactable)
         .field("label", &Button::label)
         .field("outline", &Button::outline);
+    r.add<TapShield>("TapShield");
     r.add<Slider>("Slider")
         .field("min", &Slider::min)
         .field("max", &Slider::max)

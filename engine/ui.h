@@ -39,6 +39,11 @@ class Button : public Component {
     bool covers(const Rect& rect, Vec2 p) const; // p (canvas) within rect and the outline
 };
 
+// Takes the presses over its object's rectangle, so that nothing drawn before it is tapped
+// there (a close-up over the room behind it); it does nothing with them. What is drawn after it,
+// its own buttons, still takes them.
+class TapShield : public Component {};
+
 class Slider : public Component {
   public:
     double min = 0, max = 1;

@@ -45,6 +45,7 @@ void UiInput::pointerDown(Vec2 p) {
     rt_.forEachInOrder([&hit, modal](Object& o) {
         if (&o == modal) hit = {hit.p}; // nothing behind a modal window takes the press
         if (!o.activeInHierarchy() || !o.canvasRect().contains(hit.p.x, hit.p.y)) return;
+        if (o.get<TapShield>()) hit = {hit.p}; // what lies under it takes no press
         auto* b = o.get<Button>();
         if (b && !b->covers(o.canvasRect(), hit.p)) b = nullptr;
         auto* s = o.get<Slider>();
@@ -109,8 +110,21 @@ Object* UiInput::buttonAt(Vec2 p) const {
     return hit;
 }
 
+Object* UiInput::pressedAt(Vec2 p) const {
+    Object* hit = nullptr;
+    const Object* modal = rt_.windows().modalRoot();
+    rt_.forEachInOrder([&](Object& o) {
+        if (&o == modal) hit = nullptr;
+        if (!o.activeInHierarchy()) return;
+        if (o.get<TapShield>() && o.canvasRect().contains(p.x, p.y)) hit = nullptr;
+        auto* b = o.get<Button>();
+        if (b && b->interactable && b->covers(o.canvasRect(), p)) hit = &o;
+    });
+    return hit;
+}
+
 bool UiInput::tapAt(Vec2 p) {
-    Object* o = buttonAt(p);
+    Object* o = pressedAt(p);
     return o && tap(*o);
 }
 

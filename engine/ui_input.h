@@ -43,8 +43,9 @@ class UiInput {
 
     // Taps the object's button now; nothing when it or a parent is inactive.
     bool tap(Object& o);
-    // Taps the topmost active button under the point now.
+    // Taps the topmost active button under the point now, unless a tap shield lies over it.
     bool tapAt(Vec2 canvasPoint);
+    // The topmost active button under the point, whatever lies over it.
     Object* buttonAt(Vec2 canvasPoint) const;
     // Taps queued by presses, applied in the frame's input phase.
     void queueTap(Vec2 canvasPoint);
@@ -69,6 +70,9 @@ class UiInput {
     bool onCanvas(Vec2 p) const;
 
     Runtime& rt_;
+    // The button a press at the point taps: the topmost, unless a tap shield lies over it.
+    Object* pressedAt(Vec2 canvasPoint) const;
+
     std::vector<Vec2> taps_;
     Slider* dragged_ = nullptr;
     bool dragPending_ = false;

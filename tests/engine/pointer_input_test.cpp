@@ -57,6 +57,33 @@ TEST_F(Pointer, AButtonWithAnOutlineTakesOnlyTheTapsInsideIt) {
     }
 }
 
+// A press on a tap shield reaches nothing drawn before it (button or slider), only what is drawn
+// on it; the driver's tap at a point goes the same way. buttonAt still names what lies beneath.
+TEST_F(EngineTest, ATapShieldTakesThePressesOverItFromWhatLiesBeneath) {
+    rt->loadScene("shield");
+    take();
+    const struct {
+        Vec2 at;
+        Lines heard;
+    } cases[] = {{{300, 1100}, {"hook Stage ping"}}, // below the shield
+                 {{300, 900}, {}},                   // the stage under the shield
+                 {{300, 710}, {}},                   // the slider under it
+                 {{540, 885}, {"hook Close ping"}}}; // the shield's own button
+    for (const auto& c : cases) {
+        rt->ui().pointerDown(c.at);
+        rt->ui().pointerUp(c.at);
+        rt->frame();
+        EXPECT_EQ(take("hook "), c.heard) << "press at " << c.at.x << ", " << c.at.y;
+        rt->ui().tapAt(c.at);
+        EXPECT_EQ(take("hook "), c.heard) << "tap at " << c.at.x << ", " << c.at.y;
+    }
+    EXPECT_DOUBLE_EQ(object("Level").get<engine::Slider>()->value(), 0.5);
+    EXPECT_EQ(rt->ui().buttonAt({300, 900}), &object("Stage"));
+    object("CloseUp").setActive(false); // a shield put away shields nothing
+    rt->ui().tapAt({300, 900});
+    EXPECT_EQ(take("hook "), (Lines{"hook Stage ping"}));
+}
+
 TEST(ButtonOutline, CoversPointsInsideAConcaveOutlineOnly) {
     engine::Button b;
     b.outline = {0, 0, 1, 0, 1, 1, 0.5, 1, 0.5, 0.5, 0, 0.5}; // an L: the lower left quarter cut away

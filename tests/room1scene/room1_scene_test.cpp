@@ -391,6 +391,30 @@ TEST_F(Room1Scene, TheTapCheckRefusesWhatThePlayerCannotReach) {
     EXPECT_EQ(whyNotTappable(object("ITEM1_1Close")), "");
 }
 
+// A press on a close-up's picture reaches nothing of the stage behind it; once the close-up is
+// closed, the same press taps the stage's hotspot.
+TEST_F(Room1Scene, APressOnACloseUpDoesNotReachTheStageBehind) {
+    frames(2);
+    call("MovesWindow.CloseStory");
+    call("MovesWindow.CloseHowtoplay");
+    frames(90);
+    const engine::Vec2 window = object("S001Window").canvasCentre();
+    const auto press = [&] {
+        rt.ui().pointerDown(window);
+        rt.ui().pointerUp(window);
+        frames(2);
+    };
+    const float stage1 = object("PanelRooms").localPosition().x;
+    call("Moves.ITEM1_1");
+    frames(2);
+    press();
+    EXPECT_EQ(object("PanelRooms").localPosition().x, stage1) << "the stage's hotspot took the press";
+    rt.ui().tap(object("ITEM1_1Close"));
+    frames(2);
+    press();
+    EXPECT_NE(object("PanelRooms").localPosition().x, stage1);
+}
+
 TEST_F(Room1Scene, WalkthroughToEndingOneUsesOnlyTapsAPlayerCanMake) {
     play("room1_ending1", "ending1");
 }
