@@ -391,6 +391,56 @@ TEST_F(Room1Scene, TheTapCheckRefusesWhatThePlayerCannotReach) {
     EXPECT_EQ(whyNotTappable(object("ITEM1_1Close")), "");
 }
 
+// The way back and a close-up's close take the lower edge of every view: no hotspot of that
+// view may reach under their rectangles (they would take its taps), and no words of it under
+// their drawn plates. A text is centred in its rectangle, so its words are the middle band.
+TEST_F(Room1Scene, TheWayBackCoversNoHotspotAndNoWordsOfItsView) {
+    // Kesi10's gear reaches under the way back of stage 081, but play never shows it there: the
+    // crawlspace's gear is gone before the crawlspace can be reached (the proof's known row).
+    const std::set<std::string> known = {"S081Gear"};
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        constexpr float kSlack = 1; // the view table's rounding
+        return a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w && a.y + kSlack < b.y + b.h &&
+               b.y + kSlack < a.y + a.h;
+    };
+    const auto under = [](engine::Object& o, auto&& visit) {
+        const auto walk = [&](engine::Object& at, const auto& self) -> void {
+            visit(at);
+            for (engine::Object* child : at.children())
+                self(*child, self);
+        };
+        walk(o, walk);
+    };
+    int ways = 0;
+    for (const char* strip : {"PanelRooms", "PanelItems"})
+        for (engine::Object* view : object(strip).children()) {
+            std::vector<engine::Object*> waysBack;
+            under(*view, [&](engine::Object& o) {
+                if (o.get<engine::Button>() && rt.find(o.name() + "Plate")) waysBack.push_back(&o);
+            });
+            for (engine::Object* way : waysBack) {
+                ++ways;
+                const engine::Rect taps = way->canvasRect(),
+                                   plate = object(way->name() + "Plate").canvasRect();
+                under(*view, [&](engine::Object& o) {
+                    if (&o == way || descends(o, *way)) return;
+                    const engine::Rect r = o.canvasRect();
+                    if (o.get<engine::Button>() && o.get<room::HotspotAnswer>() && !known.count(o.name())) {
+                        EXPECT_FALSE(overlap(r, taps)) << o.name() << " under " << way->name();
+                    }
+                    if (const auto* words = o.get<engine::Text>();
+                        words && !words->text.empty() && words->color.a > 0) {
+                        const float size = static_cast<float>(words->fontSize);
+                        const engine::Rect middle{r.x, r.y + r.h / 2 - size, r.w, 2 * size};
+                        EXPECT_FALSE(overlap(middle, plate))
+                            << "the words of " << o.name() << " under " << way->name();
+                    }
+                });
+            }
+        }
+    EXPECT_GT(ways, 150); // every stage with a way back, every close-up's close
+}
+
 // A press on a close-up's picture reaches nothing of the stage behind it; once the close-up is
 // closed, the same press taps the stage's hotspot.
 TEST_F(Room1Scene, APressOnACloseUpDoesNotReachTheStageBehind) {
