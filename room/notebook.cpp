@@ -99,6 +99,18 @@ void Notebook::readClues() {
             c.unless = runtime().find(unless);
             if (!c.unless) fault("waits for an object the room lacks: '" + unless + "'");
         }
+        if (const toml::array* shows = (*entry)["shows"].as_array()) {
+            for (const toml::node& n : *shows) {
+                const std::string shown = n.value_or(std::string());
+                if (const engine::Object* o = runtime().find(shown))
+                    c.shows.push_back(o);
+                else
+                    fault("waits for an object the room lacks: '" + shown + "'");
+            }
+            if (c.shows.size() > static_cast<std::size_t>(kLayersPerPicture))
+                fault("shows more objects than its picture can lay over it (" +
+                      std::to_string(kLayersPerPicture) + ")");
+        }
         const int index = static_cast<int>(clues_.size());
         if (c.stage)
             byStage_[static_cast<std::size_t>(c.stage)] = index;
@@ -149,6 +161,8 @@ void Notebook::onUpdate() {
     if (pending_ < 0) return;
     const Clue& c = clues_[static_cast<std::size_t>(pending_)];
     if (c.unless && c.unless->activeInHierarchy()) return;
+    for (const engine::Object* shown : c.shows)
+        if (!shown->activeInHierarchy()) return;
     game::notebookPages(runtime()).found.push_back(c.name);
     pending_ = -1;
 }
@@ -190,7 +204,7 @@ void Notebook::fill() {
         const Clue* c = at < found.size() ? clue(found[at]) : nullptr;
         setActive(Cells[i], c != nullptr);
         if (!c) continue;
-        if (i < CellPictures.size()) copyPicture(CellPictures[i], c->picture);
+        if (i < CellPictures.size()) showPicture(*c, CellPictures[i], CellLayers, i * kLayersPerPicture);
         if (i < CellLines.size()) setText(CellLines[i], c->line);
     }
     setActive(Empty, found.empty());
@@ -205,10 +219,45 @@ void Notebook::Look(int cell) {
     const std::size_t at = static_cast<std::size_t>(page_ * kCellsPerPage + cell - 1);
     const Clue* c = cell >= 1 && at < found.size() ? clue(found[at]) : nullptr;
     if (!c) return;
-    copyPicture(LargePicture, c->picture);
+    showPicture(*c, LargePicture, LargeLayers, 0);
     setText(LargeLine, c->line);
     setText(LargeWords, c->words ? c->words->text : std::string());
     setActive(Large, true);
+}
+
+// A shown object's picture keeps its place on the view: its rectangle in fractions of the view's
+// is laid over the clue's picture at the same fractions. Placed quietly: the notebook traces
+// nothing it lays out.
+void Notebook::showPicture(const Clue& c, engine::Object* picture, const std::vector<engine::Object*>& layers,
+                           std::size_t firstLayer) const {
+    copyPicture(picture, c.picture);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kLayersPerPicture); ++k) {
+        engine::Object* layer = firstLayer + k < layers.size() ? layers[firstLayer + k] : nullptr;
+        auto* image = on<engine::Image>(layer);
+        if (!image) continue;
+        const engine::Object* shown = k < c.shows.size() ? c.shows[k] : nullptr;
+        const engine::Object* drawn = shown && shown->get<engine::Image>() ? shown : nullptr;
+        if (shown && !drawn)
+            for (const engine::Object* child : shown->children())
+                if (child->get<engine::Image>()) {
+                    drawn = child;
+                    break;
+                }
+        image->enabled = drawn && c.picture && picture;
+        if (!image->enabled) continue;
+        const engine::Rect view = c.picture->object().canvasRect(), r = drawn->canvasRect();
+        const engine::Vec2 size = picture->size();
+        if (view.w <= 0 || view.h <= 0) {
+            image->enabled = false;
+            continue;
+        }
+        const float fx = (r.x - view.x) / view.w, fy = (r.y - view.y) / view.h;
+        const float fw = r.w / view.w, fh = r.h / view.h;
+        layer->setSize({fw * size.x, fh * size.y});
+        layer->placeQuietly({(fx + fw / 2 - 0.5f) * size.x, (fy + fh / 2 - 0.5f) * size.y, 0});
+        image->picture = drawn->get<engine::Image>()->picture;
+        image->color = drawn->get<engine::Image>()->color;
+    }
 }
 
 void Notebook::LookAway() {

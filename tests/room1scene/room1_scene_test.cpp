@@ -697,6 +697,38 @@ TEST_F(Room1Aids, AClueIsNotedOnceWhenItsViewFirstShowsIt) {
             << line;
 }
 
+// The mural's stars are pictures of their own: the clue waits for them to show, and its picture in
+// the notebook lays them over the mural where the stage shows them.
+TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
+    auto& found = game::notebookPages(rt).found;
+    found.clear();
+    enter({2, 12, 81, 104, 105}, "STAGE114"); // the lit lamp in hand
+    frames(2);
+    EXPECT_TRUE(found.empty()) << "noted in the dark";
+    rt.ui().tap(object("S114Mural")); // the lamp's light; its close-up opens
+    frames(2);
+    ASSERT_TRUE(object("Kesi1").activeSelf());
+    EXPECT_TRUE(found.empty()) << "noted behind the close-up";
+    rt.ui().tap(object("ITEM2_3Close"));
+    frames(2);
+    EXPECT_EQ(found, (std::vector<std::string>{"stars"}));
+
+    call("Notebook.Open");
+    const engine::Rect view = object("Stage114").canvasRect(), cell = object("NoteCell1Picture").canvasRect();
+    for (const char* k : {"1", "2"}) {
+        const engine::Object& layer = object(std::string("NoteCell1Layer") + k);
+        const engine::Object& star = object(std::string("Kesi") + k + "Picture");
+        ASSERT_TRUE(layer.get<engine::Image>()->enabled) << k;
+        EXPECT_EQ(layer.get<engine::Image>()->picture, star.get<engine::Image>()->picture);
+        const engine::Rect r = layer.canvasRect(), s = star.canvasRect();
+        EXPECT_NEAR((r.x - cell.x) / cell.w, (s.x - view.x) / view.w, 0.01) << k;
+        EXPECT_NEAR((r.y - cell.y) / cell.h, (s.y - view.y) / view.h, 0.01) << k;
+        EXPECT_NEAR(r.w / cell.w, s.w / view.w, 0.01) << k;
+    }
+    rt.ui().tap(object("NoteCell1"));
+    EXPECT_TRUE(object("NoteLargeLayer2").get<engine::Image>()->enabled);
+}
+
 // A key that opens a lock leaves the room on the lock's stage; the key shows turned in the lock
 // in the frame of that very tap, with no object shown or hidden for it.
 TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
