@@ -3,6 +3,7 @@
 #include "ads/ad_opening_interstitial.h"
 #include "ads/ad_resume_interstitial.h"
 #include "ads/ad_video_player.h"
+#include "ads/video_ad_notice.h"
 #include "core/game.h"
 #include "engine/registry.h"
 
@@ -36,6 +37,10 @@ void registerAds(engine::Registry& r) {
         .op("insute", &AdResumeInterstitial::insute)
         .op("HandleOnAdClosed", &AdResumeInterstitial::HandleOnAdClosed);
     r.add<AdVideoPlayer>("AdVideoPlayer").op("MoviePlay", &AdVideoPlayer::MoviePlay);
+    r.add<VideoAdNotice>("VideoAdNotice")
+        .field("Words", &VideoAdNotice::Words)
+        .field("shownSeconds", &VideoAdNotice::shownSeconds)
+        .field("fadeSeconds", &VideoAdNotice::fadeSeconds);
 }
 
 } // namespace game

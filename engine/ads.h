@@ -49,19 +49,26 @@ class InterstitialAd {
     virtual void destroy() = 0;
 };
 
-// The first video network: started with a media id, shows zones.
-class VideoNetworkA {
+// What both video networks tell of a shown video: raised on the main thread when the player
+// closes it, with whether it played to its end or was closed early. One handler at a time; a
+// network that cannot tell raises nothing.
+class VideoClosedEvent {
   public:
-    virtual ~VideoNetworkA() = default;
+    virtual ~VideoClosedEvent() = default;
+    virtual void onClosed(std::function<void(bool toTheEnd)> handler) { (void)handler; }
+};
+
+// The first video network: started with a media id, shows zones.
+class VideoNetworkA : public VideoClosedEvent {
+  public:
     virtual void start(const std::string& mediaId) = 0;
     virtual bool canShow(const std::string& zoneId) = 0;
     virtual void show(const std::string& zoneId) = 0;
 };
 
 // The second video network: one default placement.
-class VideoNetworkB {
+class VideoNetworkB : public VideoClosedEvent {
   public:
-    virtual ~VideoNetworkB() = default;
     virtual bool isReady() = 0;
     virtual void show() = 0;
 };

@@ -22,7 +22,7 @@ struct SimulatedAdNetwork::State {
     SimulatedAdNetwork& settings;
     double now = 0;
     std::string fullScreen;
-    std::function<void()> closeHandler; // of the interstitial on screen
+    std::function<void()> closeHandler; // of the interstitial or video on screen
     std::vector<std::weak_ptr<struct SimAd>> ads;
 };
 
@@ -124,33 +124,50 @@ class SimInterstitial : public InterstitialAd,
     std::function<void()> closed_;
 };
 
+// A shown video covers the screen until dismissed, and tells its closed handler whether it had
+// played its length by then. Traced as before: a close prints nothing.
+struct SimVideo {
+    std::shared_ptr<SimulatedAdNetwork::State> s;
+    std::function<void(bool)> closed;
+
+    void cover(const char* label) {
+        s->fullScreen = label;
+        const double shownAt = s->now;
+        s->closeHandler = [this, shownAt] { // the network owns its videos and dismisses them
+            if (closed) closed(s->now - shownAt >= s->settings.videoSeconds);
+        };
+    }
+};
+
 class SimVideoA : public VideoNetworkA {
   public:
-    explicit SimVideoA(std::shared_ptr<SimulatedAdNetwork::State> s) : s_(std::move(s)) {}
-    void start(const std::string& mediaId) override { s_->trace.line("ad", "video1", "start", mediaId); }
-    bool canShow(const std::string&) override { return s_->settings.videoAReady; }
+    explicit SimVideoA(std::shared_ptr<SimulatedAdNetwork::State> s) : video_{std::move(s), {}} {}
+    void onClosed(std::function<void(bool)> h) override { video_.closed = std::move(h); }
+    void start(const std::string& mediaId) override {
+        video_.s->trace.line("ad", "video1", "start", mediaId);
+    }
+    bool canShow(const std::string&) override { return video_.s->settings.videoAReady; }
     void show(const std::string& zone) override {
-        s_->trace.line("ad", "video1", "show", zone);
-        s_->fullScreen = "video1";
-        s_->closeHandler = nullptr;
+        video_.s->trace.line("ad", "video1", "show", zone);
+        video_.cover("video1");
     }
 
   private:
-    std::shared_ptr<SimulatedAdNetwork::State> s_;
+    SimVideo video_;
 };
 
 class SimVideoB : public VideoNetworkB {
   public:
-    explicit SimVideoB(std::shared_ptr<SimulatedAdNetwork::State> s) : s_(std::move(s)) {}
-    bool isReady() override { return s_->settings.videoBReady; }
+    explicit SimVideoB(std::shared_ptr<SimulatedAdNetwork::State> s) : video_{std::move(s), {}} {}
+    void onClosed(std::function<void(bool)> h) override { video_.closed = std::move(h); }
+    bool isReady() override { return video_.s->settings.videoBReady; }
     void show() override {
-        s_->trace.line("ad", "video2", "show");
-        s_->fullScreen = "video2";
-        s_->closeHandler = nullptr;
+        video_.s->trace.line("ad", "video2", "show");
+        video_.cover("video2");
     }
 
   private:
-    std::shared_ptr<SimulatedAdNetwork::State> s_;
+    SimVideo video_;
 };
 
 } // namespace

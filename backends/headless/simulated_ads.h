@@ -33,6 +33,7 @@ class SimulatedAdNetwork : public engine::AdNetwork {
     double loadDelay = 0;    // seconds from request to loaded
     bool videoAReady = true; // whether each video network has something to show
     bool videoBReady = true;
+    double videoSeconds = 15; // how long a video plays: closed sooner, it was closed early
     // Whether the device can reach the network; a banner requested offline loads once it can.
     std::function<bool()> online = [] { return true; };
 
@@ -44,7 +45,8 @@ class SimulatedAdNetwork : public engine::AdNetwork {
     void update(double now) override;
     bool waiting() const override;
 
-    // The player dismisses whatever covers the screen (an interstitial raises its closed event).
+    // The player dismisses whatever covers the screen (an interstitial or a video raises its
+    // closed event).
     void dismiss();
     SimulatedAdView view() const;
     // The same, into a view kept by the caller: a renderer asks every frame without allocating.

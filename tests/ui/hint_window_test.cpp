@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "ads/video_ad_notice.h"
 #include "tests/scenes/game_session.h"
 #include "ui/hint_book.h"
 
@@ -91,6 +92,33 @@ TEST(HintWindow, AHintIsNeitherProgressNorSaved) {
     s.run("tap HintCloseButton\nwait 1\n" + playthrough("# The dial box on the desk", "# East wall") +
           kOpenHints + "tap HintButton");
     EXPECT_EQ(s.component<engine::Text>("HintText").text, "1/3  " + stepDoneWith(109).tiers[0][0]);
+}
+
+// A video closed before its end leaves a notice on the hint window that fades by itself; one
+// played to its end leaves none. Either way the close prints nothing, from either network.
+TEST(HintWindow, AVideoClosedEarlySaysSoAndOneWatchedToItsEndSaysNothing) {
+    for (const char* network : {"ads video1 on", "ads video1 off"}) {
+        SCOPED_TRACE(network);
+        Session s;
+        s.run(std::string(
+                  "scene room1\nframes 2\ncall MovesWindow.CloseStory\ncall MovesWindow.CloseHowtoplay\n") +
+              network + "\n" + kOpenHints);
+        const auto& notice = s.component<game::VideoAdNotice>("AdClosedNotice");
+        s.run("tap HintMovieButton\nwait 2");
+        EXPECT_EQ(notice.opacity(), 0.0f) << "shown while the video plays";
+        EXPECT_EQ(s.run("ads dismiss"), Lines{});
+        EXPECT_EQ(notice.opacity(), 1.0f);
+        EXPECT_GT(s.component<engine::Text>("AdClosedNoticeWords").color.a, 0.0f);
+        s.run("wait 2.8");
+        EXPECT_GT(notice.opacity(), 0.0f);
+        EXPECT_LT(notice.opacity(), 1.0f);
+        s.run("wait 1");
+        EXPECT_EQ(notice.opacity(), 0.0f);
+
+        s.run("tap HintMovieButton\nwait 20");
+        EXPECT_EQ(s.run("ads dismiss\nframes 2"), Lines{});
+        EXPECT_EQ(notice.opacity(), 0.0f) << "a video watched to its end";
+    }
 }
 
 TEST(HintWindow, ABrokenHintFileIsRefusedWithItsLine) {
