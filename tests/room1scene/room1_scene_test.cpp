@@ -391,6 +391,20 @@ TEST_F(Room1Scene, TheTapCheckRefusesWhatThePlayerCannotReach) {
     EXPECT_EQ(whyNotTappable(object("ITEM1_1Close")), "");
 }
 
+// Whether two rectangles share more than the view table's rounding.
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    constexpr float kSlack = 1;
+    return a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w && a.y + kSlack < b.y + b.h &&
+           b.y + kSlack < a.y + a.h;
+}
+
+// The object and everything under it, parents first.
+template <class Visit> void forEachUnder(engine::Object& o, const Visit& visit) {
+    visit(o);
+    for (engine::Object* child : o.children())
+        forEachUnder(*child, visit);
+}
+
 // The way back and a close-up's close take the lower edge of every view: no hotspot of that
 // view may reach under their rectangles (they would take its taps), and no words of it under
 // their drawn plates. A text is centred in its rectangle, so its words are the middle band.
@@ -398,47 +412,57 @@ TEST_F(Room1Scene, TheWayBackCoversNoHotspotAndNoWordsOfItsView) {
     // Kesi10's gear reaches under the way back of stage 081, but play never shows it there: the
     // crawlspace's gear is gone before the crawlspace can be reached (the proof's known row).
     const std::set<std::string> known = {"S081Gear"};
-    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
-        constexpr float kSlack = 1; // the view table's rounding
-        return a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w && a.y + kSlack < b.y + b.h &&
-               b.y + kSlack < a.y + a.h;
-    };
-    const auto under = [](engine::Object& o, auto&& visit) {
-        const auto walk = [&](engine::Object& at, const auto& self) -> void {
-            visit(at);
-            for (engine::Object* child : at.children())
-                self(*child, self);
-        };
-        walk(o, walk);
-    };
     int ways = 0;
     for (const char* strip : {"PanelRooms", "PanelItems"})
         for (engine::Object* view : object(strip).children()) {
             std::vector<engine::Object*> waysBack;
-            under(*view, [&](engine::Object& o) {
+            forEachUnder(*view, [&](engine::Object& o) {
                 if (o.get<engine::Button>() && rt.find(o.name() + "Plate")) waysBack.push_back(&o);
             });
             for (engine::Object* way : waysBack) {
                 ++ways;
                 const engine::Rect taps = way->canvasRect(),
                                    plate = object(way->name() + "Plate").canvasRect();
-                under(*view, [&](engine::Object& o) {
+                forEachUnder(*view, [&](engine::Object& o) {
                     if (&o == way || descends(o, *way)) return;
                     const engine::Rect r = o.canvasRect();
                     if (o.get<engine::Button>() && o.get<room::HotspotAnswer>() && !known.count(o.name())) {
-                        EXPECT_FALSE(overlap(r, taps)) << o.name() << " under " << way->name();
+                        EXPECT_FALSE(overlaps(r, taps)) << o.name() << " under " << way->name();
                     }
                     if (const auto* words = o.get<engine::Text>();
                         words && !words->text.empty() && words->color.a > 0) {
                         const float size = static_cast<float>(words->fontSize);
                         const engine::Rect middle{r.x, r.y + r.h / 2 - size, r.w, 2 * size};
-                        EXPECT_FALSE(overlap(middle, plate))
+                        EXPECT_FALSE(overlaps(middle, plate))
                             << "the words of " << o.name() << " under " << way->name();
                     }
                 });
             }
         }
     EXPECT_GT(ways, 150); // every stage with a way back, every close-up's close
+}
+
+// The corner buttons lie over every view: no hotspot of a stage or close-up may reach under them
+// where the view shows (centred on the room window), or the corner would take its taps.
+TEST_F(Room1Scene, TheCornerButtonsCoverNoHotspotOfAnyView) {
+    const engine::Rect window = object("RoomWindow").canvasRect();
+    int hotspots = 0;
+    for (const char* strip : {"PanelRooms", "PanelItems"})
+        for (engine::Object* view : object(strip).children()) {
+            const engine::Rect at = view->canvasRect();
+            const float dx = window.x + window.w / 2 - (at.x + at.w / 2);
+            const float dy = window.y + window.h / 2 - (at.y + at.h / 2);
+            forEachUnder(*view, [&](engine::Object& o) {
+                if (!o.get<engine::Button>() || !o.get<room::HotspotAnswer>()) return;
+                ++hotspots;
+                engine::Rect r = o.canvasRect();
+                r.x += dx;
+                r.y += dy;
+                for (const char* corner : {"MusicButton", "MenuOpenButton"})
+                    EXPECT_FALSE(overlaps(r, object(corner).canvasRect())) << o.name() << " under " << corner;
+            });
+        }
+    EXPECT_GT(hotspots, 150);
 }
 
 // A press on a close-up's picture reaches nothing of the stage behind it; once the close-up is
