@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/scene_singleton.h"
 
@@ -18,9 +19,12 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
         auto& f = flags_[static_cast<std::size_t>(n)];
         if (f == v) return;
         f = v;
+        ++changes_;
         this->runtime().trace().line(Self::kTraceName, n, v ? "on" : "off");
     }
     int length() const { return size; }
+    // Counts every change: a reader that saw the same count saw every flag as it was.
+    std::uint64_t changes() const { return changes_; }
     void ResetFlags() {
         for (int i = 0; i < size; ++i)
             set(i, false);
@@ -34,6 +38,7 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
 
   private:
     std::array<bool, N> flags_{};
+    std::uint64_t changes_ = 0;
 };
 
 class FlagManager : public BoolStore<FlagManager, 256> {

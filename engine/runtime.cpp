@@ -301,6 +301,7 @@ void Runtime::markDead(Component& c) {
 void Runtime::markDead(Object& o) {
     if (o.dead_) return;
     o.dead_ = true;
+    ++objectChanges_;
     needsSweep_ = true;
     refsStale_ = true;
     for (auto& c : o.components_)

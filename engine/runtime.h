@@ -136,6 +136,9 @@ class Runtime {
     void frame();
     double time() const { return time_; }
     float deltaTime() const { return frameTime_; }
+    // Counts every show, hide and destroy of an object: a per-frame check that saw the same
+    // count saw every object as it left it.
+    std::uint64_t objectChanges() const { return objectChanges_; }
     void setFrameTime(float seconds) { frameTime_ = seconds; }
     std::uint64_t frameCount() const { return frames_; }
     // Game seconds from now in which frames would change nothing: 0 while anything moves (a
@@ -258,6 +261,7 @@ class Runtime {
     bool refsStale_ = false; // something died since reference fields were last cleared of it
     std::uint64_t seq_ = 0;
     std::uint64_t frames_ = 0;
+    std::uint64_t objectChanges_ = 0;
     double time_ = 0;
     float frameTime_;
     std::string sceneName_;

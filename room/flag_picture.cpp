@@ -14,7 +14,10 @@ void FlagPicture::onStart() {
 void FlagPicture::onUpdate() {
     const game::FlagManager* flags = game::FlagManager::Peek(runtime());
     if (!image_ || !flags) return;
-    image_->enabled = flags->get(flag) != clear;
+    // Only a flag change or another hand on the switch can make the picture wrong.
+    if (flags->changes() == seenChanges_ && image_->enabled == shown_) return;
+    seenChanges_ = flags->changes();
+    shown_ = image_->enabled = flags->get(flag) != clear;
 }
 
 } // namespace room

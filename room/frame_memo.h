@@ -39,12 +39,19 @@ class FrameMemo {
     // An effect that a second run would repeat (a sound, a flag write, a move, ...).
     void spoil() { spoiled_ = true; }
     // The run went to its end; a run cut short by a missing object leaves the memo invalid.
-    void end() { valid_ = !spoiled_; }
+    // `changes` is the flag and object change counts as the run left them.
+    void end(std::uint64_t changes) {
+        valid_ = !spoiled_;
+        changesAtEnd_ = changes;
+    }
 
     // Whether running again would change nothing. `objects` by rule slot, as the run wrote them;
     // `flags` may be null for a run that read no flag.
-    bool unchanged(const game::FlagManager* flags, std::span<engine::Object* const> objects) const {
+    // Counts the same as at the end of the run mean nothing it read or wrote has moved since.
+    bool unchanged(const game::FlagManager* flags, std::span<engine::Object* const> objects,
+                   std::uint64_t changes) const {
         if (!valid_) return false;
+        if (changes == changesAtEnd_) return true;
         for (std::size_t i = 0; i < reads_; ++i)
             if (!flags || flags->get(read_[i].flag) != read_[i].value) return false;
         for (std::size_t i = 0; i < writes_; ++i) {
@@ -70,6 +77,7 @@ class FrameMemo {
     std::array<Read, 64> read_{};
     std::array<Write, 64> written_{};
     std::size_t reads_ = 0, writes_ = 0;
+    std::uint64_t changesAtEnd_ = 0;
     bool valid_ = false, spoiled_ = false;
 };
 

@@ -41,13 +41,18 @@ void RuleComponent::onUpdate() {
 void RuleComponent::runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags) {
     if (memo.valid()) {
         if (!flags && memo.hasReads()) flags = &game::FlagManager::Get(runtime());
-        if (memo.unchanged(flags, objects_)) return;
+        if (memo.unchanged(flags, objects_, changeCount())) return;
     }
     // A run cut short (a missing object) never ends the memo, so the next frame runs again.
     memo.begin();
     host_.beginCall(&memo);
     rules_->program->run(id, host_);
-    memo.end();
+    memo.end(changeCount());
+}
+
+std::uint64_t RuleComponent::changeCount() {
+    const game::FlagManager* flags = game::FlagManager::Peek(runtime());
+    return runtime().objectChanges() + (flags ? flags->changes() : 0);
 }
 
 void RuleComponent::runRule(HandlerId id) {

@@ -72,7 +72,10 @@ class RuleComponent : public engine::Component {
     static bool offers(std::string_view service, std::string_view request);
 
     // A scene-set object field; `place` comes from the registration (see OwnerRules).
-    void setObjectField(std::size_t place, engine::Object* object) { objects_.at(place) = object; }
+    void setObjectField(std::size_t place, engine::Object* object) {
+        objects_.at(place) = object;
+        forgetMemos(); // a memo's counts say nothing of a slot pointed elsewhere
+    }
     engine::Object* objectField(std::size_t place) const { return objects_.at(place); }
 
   protected:
@@ -123,6 +126,13 @@ class RuleComponent : public engine::Component {
 
     // Runs the handler unless its memo says that running it again would change nothing.
     void runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags);
+    // Flag and object changes so far; both only grow, so an equal sum means neither moved.
+    std::uint64_t changeCount();
+    void forgetMemos() {
+        frame_.begin();
+        for (FrameMemo& m : callMemos_)
+            m.begin();
+    }
 
     std::shared_ptr<const OwnerRules> rules_;
     std::vector<engine::Object*> objects_;
