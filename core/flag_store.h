@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 #include "core/scene_singleton.h"
 
@@ -19,12 +18,10 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
         auto& f = flags_[static_cast<std::size_t>(n)];
         if (f == v) return;
         f = v;
-        ++changes_;
+        this->runtime().noteChange(); // what per-frame checks of the flags wait for
         this->runtime().trace().line(Self::kTraceName, n, v ? "on" : "off");
     }
     int length() const { return size; }
-    // Counts every change: a reader that saw the same count saw every flag as it was.
-    std::uint64_t changes() const { return changes_; }
     void ResetFlags() {
         for (int i = 0; i < size; ++i)
             set(i, false);
@@ -38,7 +35,6 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
 
   private:
     std::array<bool, N> flags_{};
-    std::uint64_t changes_ = 0;
 };
 
 class FlagManager : public BoolStore<FlagManager, 256> {

@@ -2,6 +2,7 @@
 // Component: a piece of behaviour on an object. The runtime calls its hooks; it reaches the
 // rest of the world through runtime() and object().
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -55,6 +56,10 @@ class Component {
     // Ends this component's frame hook for good, for a hook that knows, once started, that it
     // will never have work: the frame stops visiting it.
     void endFrameHook();
+    // For a frame hook that only follows state (flags, objects shown or hidden) and never time:
+    // from now on the frame visits it only when Runtime::changes() has moved since its last
+    // visit, so a quiet frame costs it nothing.
+    void frameHookOnChange() { onChangeOnly_ = true; }
 
   private:
     friend class Runtime;
@@ -68,6 +73,8 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false; // in the runtime's pending starts
     bool frameHookEnded_ = false;
+    bool onChangeOnly_ = false;
+    std::uint64_t seenChanges_ = ~std::uint64_t{0}; // Runtime::changes() at the last frame hook
 };
 
 } // namespace engine

@@ -7,15 +7,25 @@ namespace engine {
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    ++runtime_->objectChanges_;
+    ++runtime_->changes_;
     refreshActiveInHierarchy(false);
     runtime_->trace().line(active ? "show" : "hide", name_);
     if (active) runtime_->onActivated(*this);
 }
 
 void Object::setLocalPosition(Vec3 p) {
-    position_ = p;
+    placeQuietly(p);
     runtime_->trace().line("move", name_, p.x, p.y, p.z);
+}
+
+void Object::placeQuietly(Vec3 p) {
+    position_ = p;
+    ++runtime_->moves_;
+}
+
+void Object::setSize(Vec2 s) {
+    size_ = s;
+    ++runtime_->moves_;
 }
 
 void Object::refreshActiveInHierarchy(bool all) {

@@ -36,13 +36,13 @@ class Object {
     // Places the object at once; traces "move NAME X Y Z" on every call.
     void setLocalPosition(Vec3 p);
     // Tween steps and scene loading place without a trace line.
-    void placeQuietly(Vec3 p) { position_ = p; }
+    void placeQuietly(Vec3 p);
     float rotationZ() const { return rotationZ_; } // degrees, counter-clockwise on screen
     void setRotationZ(float degrees) { rotationZ_ = degrees; }
 
     // Size of the object's UI rectangle in canvas units (0 x 0: not a rectangle).
     Vec2 size() const { return size_; }
-    void setSize(Vec2 s) { size_ = s; }
+    void setSize(Vec2 s);
     // Position of the rectangle's centre in canvas pixels (parents' positions added).
     Vec2 canvasCentre() const;
     Rect canvasRect() const;

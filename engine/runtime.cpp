@@ -93,7 +93,7 @@ void Runtime::loadScene(const std::string& name) {
     std::string path = scenePath(name);
     if (path.empty()) throw SceneError(name + ".toml", 0, "no scene named '" + name + "'");
     instantiate(name, path);
-    windows_.update();
+    windows_.update(changes_, moves_);
 }
 
 void Runtime::instantiate(const std::string& name, const std::string& path) {
@@ -157,6 +157,8 @@ void Runtime::keepAcrossLoads(Object& o) {
         o.parent_ = nullptr;
         roots_.push_back(&o);
         o.refreshActiveInHierarchy(true);
+        ++changes_;
+        ++moves_; // its parents' places no longer count
     }
     o.persistent_ = true;
 }
@@ -229,6 +231,7 @@ void Runtime::activate(Component& c) {
 }
 
 void Runtime::enlist(Component& c) {
+    ++changes_; // a store or a window that was not there before
     components_.push_back(&c);
     if (c.type_->hasUpdate) updaters_.push_back(&c);
     if (c.type_->hasGui) drawers_.push_back(&c);
@@ -290,6 +293,7 @@ void Runtime::forgetDeadReferences() {
 void Runtime::markDead(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
+    ++changes_;
     needsSweep_ = true;
     refsStale_ = true;
     if (c.type_->slot < instanceCache_.size() && instanceCache_[c.type_->slot] == &c)
@@ -301,7 +305,7 @@ void Runtime::markDead(Component& c) {
 void Runtime::markDead(Object& o) {
     if (o.dead_) return;
     o.dead_ = true;
-    ++objectChanges_;
+    ++changes_;
     needsSweep_ = true;
     refsStale_ = true;
     for (auto& c : o.components_)
@@ -421,7 +425,7 @@ void Runtime::frame() {
     // 6. update
     runStarts();
     runUpdates();
-    windows_.update();
+    windows_.update(changes_, moves_);
 
     // 7. gui
     gui_.beginPass();
@@ -536,7 +540,9 @@ void Runtime::runUpdates() {
     animated_ = false;
     for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
         Component* c = updaters_[i];
+        if (c->onChangeOnly_ && c->seenChanges_ == changes_) continue;
         if (!c->dead_ && c->started_ && !c->frameHookEnded_ && c->object_->activeInHierarchy()) {
+            c->seenChanges_ = changes_; // a change the hook makes itself brings it back once
             animated_ = animated_ || c->type_->animates;
             guarded([&] { c->onUpdate(); });
         }

@@ -136,9 +136,14 @@ class Runtime {
     void frame();
     double time() const { return time_; }
     float deltaTime() const { return frameTime_; }
-    // Counts every show, hide and destroy of an object: a per-frame check that saw the same
-    // count saw every object as it left it.
-    std::uint64_t objectChanges() const { return objectChanges_; }
+    // Counts the changes a per-frame check may depend on: an object shown, hidden or destroyed,
+    // a component added or destroyed, and what game state reports through noteChange() (a flag
+    // set). A check that saw the same count last time may skip its work: nothing moved since.
+    std::uint64_t changes() const { return changes_; }
+    void noteChange() { ++changes_; }
+    // Counts every placement and resize of an object (tween steps too): with changes(), what
+    // decides where a rectangle lies on the canvas.
+    std::uint64_t moves() const { return moves_; }
     void setFrameTime(float seconds) { frameTime_ = seconds; }
     std::uint64_t frameCount() const { return frames_; }
     // Game seconds from now in which frames would change nothing: 0 while anything moves (a
@@ -261,7 +266,8 @@ class Runtime {
     bool refsStale_ = false; // something died since reference fields were last cleared of it
     std::uint64_t seq_ = 0;
     std::uint64_t frames_ = 0;
-    std::uint64_t objectChanges_ = 0;
+    std::uint64_t changes_ = 0;
+    std::uint64_t moves_ = 0;
     double time_ = 0;
     float frameTime_;
     std::string sceneName_;

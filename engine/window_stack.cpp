@@ -28,6 +28,7 @@ bool below(const Window& a, std::size_t ia, const Window& b, std::size_t ib) {
 
 void WindowStack::track(Window& w) {
     all_.push_back(&w);
+    stale_ = true;
 }
 
 void WindowStack::forget(const Component* c) {
@@ -35,9 +36,14 @@ void WindowStack::forget(const Component* c) {
         if (w == c && w->openedAt_ != 0) w->object().stacked_ = false;
     std::erase(all_, c);
     std::erase(open_, c);
+    stale_ = true;
 }
 
-void WindowStack::update() {
+void WindowStack::update(std::uint64_t changes, std::uint64_t moves) {
+    if (!stale_ && changes == seenChanges_ && moves == seenMoves_) return;
+    stale_ = false;
+    seenChanges_ = changes;
+    seenMoves_ = moves;
     bool changed = false;
     for (Window* w : all_) {
         const bool now = shown(*w);

@@ -8,16 +8,14 @@ namespace room {
 
 void FlagPicture::onStart() {
     image_ = object().get<engine::Image>();
+    frameHookOnChange(); // only a flag change can make the picture wrong
     onUpdate();
 }
 
 void FlagPicture::onUpdate() {
     const game::FlagManager* flags = game::FlagManager::Peek(runtime());
     if (!image_ || !flags) return;
-    // Only a flag change or another hand on the switch can make the picture wrong.
-    if (flags->changes() == seenChanges_ && image_->enabled == shown_) return;
-    seenChanges_ = flags->changes();
-    shown_ = image_->enabled = flags->get(flag) != clear;
+    image_->enabled = flags->get(flag) != clear;
 }
 
 } // namespace room

@@ -4,8 +4,6 @@
 // opened), or a thing seen from afar until it is taken. It switches its Image's own
 // switch, at once in the frame the flag changes, and never its object's, so nothing is traced.
 
-#include <cstdint>
-
 #include "engine/component.h"
 
 namespace engine {
@@ -24,8 +22,6 @@ class FlagPicture : public engine::Component {
 
   private:
     engine::Image* image_ = nullptr;
-    std::uint64_t seenChanges_ = ~std::uint64_t{0};
-    bool shown_ = false;
 };
 
 } // namespace room

@@ -21,6 +21,7 @@ class FrameMemo {
         reads_ = writes_ = 0;
         valid_ = false;
         spoiled_ = false;
+        heldAt_ = kNever;
     }
     void read(int flag, bool value) {
         if (reads_ == read_.size()) {
@@ -39,19 +40,35 @@ class FrameMemo {
     // An effect that a second run would repeat (a sound, a flag write, a move, ...).
     void spoil() { spoiled_ = true; }
     // The run went to its end; a run cut short by a missing object leaves the memo invalid.
-    // `changes` is the flag and object change counts as the run left them.
-    void end(std::uint64_t changes) {
+    // `changes` is Runtime::changes() as the run left it. A run whose own writes did not hold
+    // (an object shown, then hidden by a later row) would change something again.
+    void end(std::uint64_t changes, const game::FlagManager* flags,
+             std::span<engine::Object* const> objects) {
         valid_ = !spoiled_;
-        changesAtEnd_ = changes;
+        heldAt_ = valid_ && holds(flags, objects) ? changes : kNever;
     }
 
     // Whether running again would change nothing. `objects` by rule slot, as the run wrote them;
-    // `flags` may be null for a run that read no flag.
-    // Counts the same as at the end of the run mean nothing it read or wrote has moved since.
+    // `flags` may be null for a run that read no flag. While `changes` stays where it was when
+    // this last held, no flag or object can have moved, so the count alone answers.
     bool unchanged(const game::FlagManager* flags, std::span<engine::Object* const> objects,
-                   std::uint64_t changes) const {
+                   std::uint64_t changes) {
         if (!valid_) return false;
-        if (changes == changesAtEnd_) return true;
+        if (heldAt(changes)) return true;
+        if (!holds(flags, objects)) return false;
+        heldAt_ = changes;
+        return true;
+    }
+    // The count alone: whether the memo held when Runtime::changes() last stood at `changes`.
+    bool heldAt(std::uint64_t changes) const { return valid_ && changes == heldAt_; }
+    bool hasReads() const { return reads_ > 0; }
+    bool valid() const { return valid_; }
+
+  private:
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+
+    // Every flag it read as it read it, every object it wrote as it wrote it.
+    bool holds(const game::FlagManager* flags, std::span<engine::Object* const> objects) const {
         for (std::size_t i = 0; i < reads_; ++i)
             if (!flags || flags->get(read_[i].flag) != read_[i].value) return false;
         for (std::size_t i = 0; i < writes_; ++i) {
@@ -60,10 +77,7 @@ class FrameMemo {
         }
         return true;
     }
-    bool hasReads() const { return reads_ > 0; }
-    bool valid() const { return valid_; }
 
-  private:
     struct Read {
         std::uint8_t flag;
         bool value;
@@ -77,7 +91,7 @@ class FrameMemo {
     std::array<Read, 64> read_{};
     std::array<Write, 64> written_{};
     std::size_t reads_ = 0, writes_ = 0;
-    std::uint64_t changesAtEnd_ = 0;
+    std::uint64_t heldAt_ = kNever; // Runtime::changes() when the memo last held
     bool valid_ = false, spoiled_ = false;
 };
 

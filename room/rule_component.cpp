@@ -34,25 +34,28 @@ void RuleComponent::onUpdate() {
     // left them: it would change nothing, so the calls that do run still run in order.
     // The Update's one row is taken every frame, though it is not run as a row.
     host_.took(rules_->program->firstRow(*rules_->update));
+    // A frame that skipped every call, at the count as it stands: none of them would run now.
+    const std::uint64_t changes = runtime().changes();
+    if (changes == quietAt_) return;
+    bool ran = false;
     for (std::size_t i = 0; i < updateCalls_.size(); ++i)
-        runRemembered(updateCalls_[i], callMemos_[i], flags);
+        ran = runRemembered(updateCalls_[i], callMemos_[i], flags) || ran;
+    quietAt_ = ran ? kNoCount : changes;
 }
 
-void RuleComponent::runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags) {
+bool RuleComponent::runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags) {
+    if (memo.heldAt(runtime().changes())) return false; // nothing has moved since it last held
     if (memo.valid()) {
         if (!flags && memo.hasReads()) flags = &game::FlagManager::Get(runtime());
-        if (memo.unchanged(flags, objects_, changeCount())) return;
+        if (memo.unchanged(flags, objects_, runtime().changes())) return false;
     }
     // A run cut short (a missing object) never ends the memo, so the next frame runs again.
     memo.begin();
     host_.beginCall(&memo);
     rules_->program->run(id, host_);
-    memo.end(changeCount());
-}
-
-std::uint64_t RuleComponent::changeCount() {
-    const game::FlagManager* flags = game::FlagManager::Peek(runtime());
-    return runtime().objectChanges() + (flags ? flags->changes() : 0);
+    if (!flags && memo.hasReads()) flags = game::FlagManager::Peek(runtime());
+    memo.end(runtime().changes(), flags, objects_);
+    return true;
 }
 
 void RuleComponent::runRule(HandlerId id) {
@@ -62,7 +65,10 @@ void RuleComponent::runRule(HandlerId id) {
     struct StepsDone {
         RuleComponent& self;
         ~StepsDone() {
-            if (self.lastStepDue_ >= 0 && self.runtime().time() >= self.lastStepDue_) self.lastStepDue_ = -1;
+            if (self.lastStepDue_ >= 0 && self.runtime().time() >= self.lastStepDue_) {
+                self.lastStepDue_ = -1;
+                self.runtime().noteChange(); // the sequence has ended (a hold waits for it)
+            }
         }
     } done{*this};
     rules_->program->run(id, hostForCall());
@@ -130,6 +136,7 @@ void RuleComponent::Host::setActive(int slot, bool active) {
 
 void RuleComponent::Host::after(double seconds, std::string_view operation) {
     spoilMemo();
+    if (self_.lastStepDue_ < 0) self_.runtime().noteChange(); // a sequence begins
     // Due as the runtime counts it (now + seconds), so that the step's own run clears it.
     self_.lastStepDue_ = std::max(self_.lastStepDue_, self_.runtime().time() + seconds);
     self_.invoke(operation, seconds);

@@ -124,14 +124,14 @@ class RuleComponent : public engine::Component {
         RuleWatch* watch_ = nullptr; // found at the first row taken, then kept
     };
 
-    // Runs the handler unless its memo says that running it again would change nothing.
-    void runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags);
-    // Flag and object changes so far; both only grow, so an equal sum means neither moved.
-    std::uint64_t changeCount();
+    // Runs the handler unless its memo says that running it again would change nothing; true
+    // when it ran.
+    bool runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags);
     void forgetMemos() {
         frame_.begin();
         for (FrameMemo& m : callMemos_)
             m.begin();
+        quietAt_ = kNoCount;
     }
 
     std::shared_ptr<const OwnerRules> rules_;
@@ -143,6 +143,8 @@ class RuleComponent : public engine::Component {
     // runs again only the calls that read that flag.
     std::vector<HandlerId> updateCalls_;
     std::vector<FrameMemo> callMemos_;
+    static constexpr std::uint64_t kNoCount = ~std::uint64_t{0};
+    std::uint64_t quietAt_ = kNoCount; // Runtime::changes() in the last frame that ran no call
 };
 
 } // namespace room

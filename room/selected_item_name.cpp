@@ -27,6 +27,7 @@ void SelectedItemName::onStart() {
     if (icon_) icon_->enabled = false;
     prefix_ = roomTexts(runtime()).text("bar.inHand");
     shown_ = nullptr;
+    frameHookOnChange(); // the item in hand changes with a flag or an icon shown or hidden
     forms_.clear();
     if (!ItemBar) return;
     for (const engine::Object* slot : ItemBar->children()) {

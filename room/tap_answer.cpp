@@ -150,6 +150,7 @@ void SequenceHold::onStart() {
     for (engine::Object* o : Held)
         if (o) collectButtons(*o, buttons_);
     sequences_ = roomSequences(runtime());
+    frameHookOnChange(); // a sequence starting or ending its steps counts as a change
 }
 
 void SequenceHold::onUpdate() {
