@@ -1,10 +1,13 @@
 #pragma once
 // The game's progress: 256 flags in FlagManager, 2 consent flags in GdManager. Both survive
 // every scene load once created; a duplicate that a later scene brings destroys its whole
-// object. Every change is traced as "flag N on|off" / "consent N on|off".
+// object. Every change is traced as "flag N on|off" / "consent N on|off", counted as one of the
+// runtime's changes, and told at once to whoever watches that flag.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "core/scene_singleton.h"
 
@@ -12,6 +15,40 @@ namespace game {
 
 template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Self> {
   public:
+    // Follows one flag: told of each change of it as the flag changes, for as long as both the
+    // watcher and the store live (whichever goes first, the other forgets it). No frame has to
+    // look at the flag for it.
+    class Watcher {
+      public:
+        Watcher() = default;
+        Watcher(const Watcher&) = delete;
+        Watcher& operator=(const Watcher&) = delete;
+        virtual ~Watcher() { unwatch(); }
+
+        void watch(BoolStore& store, int n) {
+            unwatch();
+            store_ = &store;
+            flag_ = n;
+            store.watchers_.push_back(this);
+        }
+        void unwatch() {
+            if (store_) std::erase(store_->watchers_, this);
+            store_ = nullptr;
+        }
+        // Called from set(); must not watch or unwatch.
+        virtual void flagChanged(bool value) = 0;
+
+      private:
+        friend BoolStore;
+        BoolStore* store_ = nullptr;
+        int flag_ = 0;
+    };
+
+    ~BoolStore() override {
+        for (Watcher* w : watchers_)
+            w->store_ = nullptr;
+    }
+
     static constexpr int size = static_cast<int>(N);
     bool get(int n) const { return flags_[static_cast<std::size_t>(n)]; }
     void set(int n, bool v) {
@@ -20,6 +57,8 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
         f = v;
         this->runtime().noteChange(); // what per-frame checks of the flags wait for
         this->runtime().trace().line(Self::kTraceName, n, v ? "on" : "off");
+        for (Watcher* w : watchers_)
+            if (w->flag_ == n) w->flagChanged(v);
     }
     int length() const { return size; }
     void ResetFlags() {
@@ -35,6 +74,7 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
 
   private:
     std::array<bool, N> flags_{};
+    std::vector<Watcher*> watchers_;
 };
 
 class FlagManager : public BoolStore<FlagManager, 256> {

@@ -7,7 +7,7 @@ namespace engine {
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    ++runtime_->changes_;
+    runtime_->objectChanged();
     refreshActiveInHierarchy(false);
     runtime_->trace().line(active ? "show" : "hide", name_);
     if (active) runtime_->onActivated(*this);

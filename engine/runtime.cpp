@@ -93,7 +93,7 @@ void Runtime::loadScene(const std::string& name) {
     std::string path = scenePath(name);
     if (path.empty()) throw SceneError(name + ".toml", 0, "no scene named '" + name + "'");
     instantiate(name, path);
-    windows_.update(changes_, moves_);
+    windows_.update(objectChanges_, moves_);
 }
 
 void Runtime::instantiate(const std::string& name, const std::string& path) {
@@ -157,7 +157,7 @@ void Runtime::keepAcrossLoads(Object& o) {
         o.parent_ = nullptr;
         roots_.push_back(&o);
         o.refreshActiveInHierarchy(true);
-        ++changes_;
+        objectChanged();
         ++moves_; // its parents' places no longer count
     }
     o.persistent_ = true;
@@ -231,7 +231,7 @@ void Runtime::activate(Component& c) {
 }
 
 void Runtime::enlist(Component& c) {
-    ++changes_; // a store or a window that was not there before
+    objectChanged(); // a store or a window that was not there before
     components_.push_back(&c);
     if (c.type_->hasUpdate) updaters_.push_back(&c);
     if (c.type_->hasGui) drawers_.push_back(&c);
@@ -293,7 +293,7 @@ void Runtime::forgetDeadReferences() {
 void Runtime::markDead(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
-    ++changes_;
+    objectChanged();
     needsSweep_ = true;
     refsStale_ = true;
     if (c.type_->slot < instanceCache_.size() && instanceCache_[c.type_->slot] == &c)
@@ -305,7 +305,7 @@ void Runtime::markDead(Component& c) {
 void Runtime::markDead(Object& o) {
     if (o.dead_) return;
     o.dead_ = true;
-    ++changes_;
+    objectChanged();
     needsSweep_ = true;
     refsStale_ = true;
     for (auto& c : o.components_)
@@ -425,7 +425,7 @@ void Runtime::frame() {
     // 6. update
     runStarts();
     runUpdates();
-    windows_.update(changes_, moves_);
+    windows_.update(objectChanges_, moves_);
 
     // 7. gui
     gui_.beginPass();

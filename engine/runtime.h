@@ -141,8 +141,11 @@ class Runtime {
     // set). A check that saw the same count last time may skip its work: nothing moved since.
     std::uint64_t changes() const { return changes_; }
     void noteChange() { ++changes_; }
-    // Counts every placement and resize of an object (tween steps too): with changes(), what
-    // decides where a rectangle lies on the canvas.
+    // The part of changes() that objects and components make: what a check of which objects
+    // are shown waits for, whatever the flags do.
+    std::uint64_t objectChanges() const { return objectChanges_; }
+    // Counts every placement and resize of an object (tween steps too): with objectChanges(),
+    // what decides where a rectangle lies on the canvas.
     std::uint64_t moves() const { return moves_; }
     void setFrameTime(float seconds) { frameTime_ = seconds; }
     std::uint64_t frameCount() const { return frames_; }
@@ -222,6 +225,10 @@ class Runtime {
     void enlist(Component& c);
     void queueStart(Component& c);
     void collect(Object& o, std::vector<Component*>& out) const;
+    void objectChanged() {
+        ++changes_;
+        ++objectChanges_;
+    }
     template <class F> void guarded(F&& f);
 
     friend class Object;
@@ -267,6 +274,7 @@ class Runtime {
     std::uint64_t seq_ = 0;
     std::uint64_t frames_ = 0;
     std::uint64_t changes_ = 0;
+    std::uint64_t objectChanges_ = 0;
     std::uint64_t moves_ = 0;
     double time_ = 0;
     float frameTime_;

@@ -39,10 +39,10 @@ void WindowStack::forget(const Component* c) {
     stale_ = true;
 }
 
-void WindowStack::update(std::uint64_t changes, std::uint64_t moves) {
-    if (!stale_ && changes == seenChanges_ && moves == seenMoves_) return;
+void WindowStack::update(std::uint64_t objectChanges, std::uint64_t moves) {
+    if (!stale_ && objectChanges == seenChanges_ && moves == seenMoves_) return;
     stale_ = false;
-    seenChanges_ = changes;
+    seenChanges_ = objectChanges;
     seenMoves_ = moves;
     bool changed = false;
     for (Window* w : all_) {

@@ -33,10 +33,10 @@ class WindowStack {
     void track(Window& w);
     void forget(const Component* c);
     // Follows what is shown: a window newly on the canvas goes on top. Once a frame (and after a
-    // scene loads), with the runtime's change and move counts: while both stand where they stood
-    // at the last look, no window can have come or gone, and it looks at nothing. Allocates
+    // scene loads), with the runtime's object change and move counts: while both stand where they
+    // stood at the last look, no window can have come or gone, and it looks at nothing. Allocates
     // nothing once its lists have grown to the scene's windows.
-    void update(std::uint64_t changes, std::uint64_t moves);
+    void update(std::uint64_t objectChanges, std::uint64_t moves);
     // The open windows, lowest first: windows by the order they opened, then overlays.
     const std::vector<Window*>& open() const { return open_; }
     bool isOpen(const Object& root) const;

@@ -1,6 +1,5 @@
 #include "room/flag_picture.h"
 
-#include "core/flag_store.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 
@@ -8,14 +7,16 @@ namespace room {
 
 void FlagPicture::onStart() {
     image_ = object().get<engine::Image>();
-    frameHookOnChange(); // only a flag change can make the picture wrong
-    onUpdate();
+    // The store lives through every scene once made, and the room brings one: without it, the
+    // picture stays as the scene drew it.
+    game::FlagManager* flags = game::FlagManager::Peek(runtime());
+    if (!image_ || !flags) return;
+    watch(*flags, flag);
+    flagChanged(flags->get(flag));
 }
 
-void FlagPicture::onUpdate() {
-    const game::FlagManager* flags = game::FlagManager::Peek(runtime());
-    if (!image_ || !flags) return;
-    image_->enabled = flags->get(flag) != clear;
+void FlagPicture::flagChanged(bool value) {
+    if (alive()) image_->enabled = value != clear;
 }
 
 } // namespace room

@@ -1,9 +1,11 @@
 #pragma once
 // A picture that shows while a game flag is set (or, with clear, until it is set): what a tap
 // changed, on a view the room's rules leave in place (the key turned in a lock it has just
-// opened), or a thing seen from afar until it is taken. It switches its Image's own
-// switch, at once in the frame the flag changes, and never its object's, so nothing is traced.
+// opened), or a thing seen from afar until it is taken. It switches its Image's own switch, at
+// once as the flag changes (it watches the flag, so no frame looks at it), and never its
+// object's, so nothing is traced.
 
+#include "core/flag_store.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -12,15 +14,16 @@ class Image;
 
 namespace room {
 
-class FlagPicture : public engine::Component {
+class FlagPicture : public engine::Component, private game::FlagManager::Watcher {
   public:
     int flag = 0;
     bool clear = false; // shows while the flag is clear
 
     void onStart() override;
-    void onUpdate() override;
 
   private:
+    void flagChanged(bool value) override;
+
     engine::Image* image_ = nullptr;
 };
 

@@ -15,13 +15,18 @@
 
 namespace room {
 
+// Runtime::changes() and Runtime::objectChanges(), taken together.
+struct ChangeCounts {
+    std::uint64_t all = 0, objects = 0;
+};
+
 class FrameMemo {
   public:
     void begin() {
         reads_ = writes_ = 0;
         valid_ = false;
         spoiled_ = false;
-        heldAt_ = kNever;
+        held_ = kNever;
     }
     void read(int flag, bool value) {
         if (reads_ == read_.size()) {
@@ -40,37 +45,42 @@ class FrameMemo {
     // An effect that a second run would repeat (a sound, a flag write, a move, ...).
     void spoil() { spoiled_ = true; }
     // The run went to its end; a run cut short by a missing object leaves the memo invalid.
-    // `changes` is Runtime::changes() as the run left it. A run whose own writes did not hold
+    // `now` is the runtime's counts as the run left them. A run whose own writes did not hold
     // (an object shown, then hidden by a later row) would change something again.
-    void end(std::uint64_t changes, const game::FlagManager* flags,
-             std::span<engine::Object* const> objects) {
+    void end(ChangeCounts now, const game::FlagManager* flags, std::span<engine::Object* const> objects) {
         valid_ = !spoiled_;
-        heldAt_ = valid_ && holds(flags, objects) ? changes : kNever;
+        held_ = valid_ && readsHold(flags) && writesHold(objects) ? now : kNever;
     }
 
     // Whether running again would change nothing. `objects` by rule slot, as the run wrote them;
-    // `flags` may be null for a run that read no flag. While `changes` stays where it was when
-    // this last held, no flag or object can have moved, so the count alone answers.
+    // `flags` may be null for a run that read no flag. While the counts stand where they stood
+    // when this last held, nothing it read or wrote can have moved, so they alone answer: all
+    // of them for everything, the objects' for its writes.
     bool unchanged(const game::FlagManager* flags, std::span<engine::Object* const> objects,
-                   std::uint64_t changes) {
+                   ChangeCounts now) {
         if (!valid_) return false;
-        if (heldAt(changes)) return true;
-        if (!holds(flags, objects)) return false;
-        heldAt_ = changes;
+        if (heldAt(now)) return true;
+        if (!readsHold(flags)) return false;
+        if (now.objects != held_.objects && !writesHold(objects)) return false;
+        held_ = now;
         return true;
     }
-    // The count alone: whether the memo held when Runtime::changes() last stood at `changes`.
-    bool heldAt(std::uint64_t changes) const { return valid_ && changes == heldAt_; }
+    // The counts alone: whether the memo held when they last stood as they stand now.
+    bool heldAt(ChangeCounts now) const { return valid_ && now.all == held_.all; }
     bool hasReads() const { return reads_ > 0; }
     bool valid() const { return valid_; }
 
   private:
-    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    static constexpr ChangeCounts kNever{~std::uint64_t{0}, ~std::uint64_t{0}};
 
-    // Every flag it read as it read it, every object it wrote as it wrote it.
-    bool holds(const game::FlagManager* flags, std::span<engine::Object* const> objects) const {
+    // Every flag it read as it read it.
+    bool readsHold(const game::FlagManager* flags) const {
         for (std::size_t i = 0; i < reads_; ++i)
             if (!flags || flags->get(read_[i].flag) != read_[i].value) return false;
+        return true;
+    }
+    // Every object it wrote as it wrote it.
+    bool writesHold(std::span<engine::Object* const> objects) const {
         for (std::size_t i = 0; i < writes_; ++i) {
             const engine::Object* o = objects[written_[i].slot];
             if (!o || o->activeSelf() != written_[i].active) return false;
@@ -86,13 +96,14 @@ class FrameMemo {
         std::uint16_t slot;
         bool active;
     };
+    // What a frame looks at first comes first, beside the first reads.
+    ChangeCounts held_ = kNever; // the counts when the memo last held
+    bool valid_ = false, spoiled_ = false;
+    std::uint8_t reads_ = 0, writes_ = 0;
     // Room for the largest per-frame rule set with margin (the room objects' 21 rules read 21
     // flags and write 32 objects).
     std::array<Read, 64> read_{};
     std::array<Write, 64> written_{};
-    std::size_t reads_ = 0, writes_ = 0;
-    std::uint64_t heldAt_ = kNever; // Runtime::changes() when the memo last held
-    bool valid_ = false, spoiled_ = false;
 };
 
 } // namespace room

@@ -27,7 +27,7 @@ void RuleComponent::onUpdate() {
     if (!rules_->update) return;
     const game::FlagManager* flags = nullptr; // looked up at the first memo that read flags
     if (updateCalls_.empty()) {
-        runRemembered(*rules_->update, frame_, flags);
+        if (!skips(frame_, flags)) runRemembering(*rules_->update, frame_, flags);
         return;
     }
     // A call skipped here would, run again, find its flags as they were and its objects as it
@@ -38,24 +38,30 @@ void RuleComponent::onUpdate() {
     const std::uint64_t changes = runtime().changes();
     if (changes == quietAt_) return;
     bool ran = false;
-    for (std::size_t i = 0; i < updateCalls_.size(); ++i)
-        ran = runRemembered(updateCalls_[i], callMemos_[i], flags) || ran;
+    for (std::size_t i = 0; i < updateCalls_.size(); ++i) {
+        FrameMemo& memo = callMemos_[i];
+        if (skips(memo, flags)) continue;
+        runRemembering(updateCalls_[i], memo, flags);
+        ran = true;
+    }
     quietAt_ = ran ? kNoCount : changes;
 }
 
-bool RuleComponent::runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags) {
-    if (memo.heldAt(runtime().changes())) return false; // nothing has moved since it last held
-    if (memo.valid()) {
-        if (!flags && memo.hasReads()) flags = &game::FlagManager::Get(runtime());
-        if (memo.unchanged(flags, objects_, runtime().changes())) return false;
-    }
+bool RuleComponent::skips(FrameMemo& memo, const game::FlagManager*& flags) {
+    const ChangeCounts now{runtime().changes(), runtime().objectChanges()};
+    if (memo.heldAt(now)) return true; // nothing has moved since it last held
+    if (!memo.valid()) return false;
+    if (!flags && memo.hasReads()) flags = &game::FlagManager::Get(runtime());
+    return memo.unchanged(flags, objects_, now);
+}
+
+void RuleComponent::runRemembering(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags) {
     // A run cut short (a missing object) never ends the memo, so the next frame runs again.
     memo.begin();
     host_.beginCall(&memo);
     rules_->program->run(id, host_);
     if (!flags && memo.hasReads()) flags = game::FlagManager::Peek(runtime());
-    memo.end(runtime().changes(), flags, objects_);
-    return true;
+    memo.end({runtime().changes(), runtime().objectChanges()}, flags, objects_);
 }
 
 void RuleComponent::runRule(HandlerId id) {

@@ -124,9 +124,10 @@ class RuleComponent : public engine::Component {
         RuleWatch* watch_ = nullptr; // found at the first row taken, then kept
     };
 
-    // Runs the handler unless its memo says that running it again would change nothing; true
-    // when it ran.
-    bool runRemembered(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags);
+    // Whether the memo says that running its handler again would change nothing.
+    bool skips(FrameMemo& memo, const game::FlagManager*& flags);
+    // Runs the handler, noting in the memo what it read and wrote.
+    void runRemembering(HandlerId id, FrameMemo& memo, const game::FlagManager*& flags);
     void forgetMemos() {
         frame_.begin();
         for (FrameMemo& m : callMemos_)

@@ -24,6 +24,7 @@ struct SimulatedAdNetwork::State {
     std::string fullScreen;
     std::function<void()> closeHandler; // of the interstitial or video on screen
     std::vector<std::weak_ptr<struct SimAd>> ads;
+    int pendingLoads = 0; // ads with a load to come: a frame without any looks at none
 };
 
 namespace {
@@ -42,6 +43,12 @@ struct SimAd {
     bool showOnLoad = false; // banners display themselves once loaded
     double loadDue = 0;
 
+    ~SimAd() { setPending(false); }
+    void setPending(bool pending) {
+        if (pending == pendingLoad) return;
+        pendingLoad = pending;
+        s->pendingLoads += pending ? 1 : -1;
+    }
     void trace(std::string_view what, std::string_view extra = {}) {
         if (extra.empty())
             s->trace.line("ad", label, what);
@@ -52,14 +59,14 @@ struct SimAd {
         if (destroyed) return;
         trace("request", describeExtras(r));
         loaded = false;
-        pendingLoad = s->settings.fill;
+        setPending(s->settings.fill);
         loadDue = s->now + s->settings.loadDelay;
         if (pendingLoad && s->settings.loadDelay <= 0 && canLoad()) finishLoad();
     }
     // A banner needs the network to load; an offline device keeps it waiting.
     bool canLoad() const { return !showOnLoad || s->settings.online(); }
     void finishLoad() {
-        pendingLoad = false;
+        setPending(false);
         loaded = true;
         if (showOnLoad) visible = true;
         trace("loaded");
@@ -184,6 +191,7 @@ std::shared_ptr<BannerView> SimulatedAdNetwork::createBanner(const std::string& 
     b->label = std::string("banner ") + positionName(pos);
     b->showOnLoad = true;
     state_->trace.line("ad", b->label, "create", unitId);
+    std::erase_if(state_->ads, [](const std::weak_ptr<SimAd>& w) { return w.expired(); });
     state_->ads.push_back(std::shared_ptr<SimAd>(b, static_cast<SimAd*>(b.get())));
     return b;
 }
@@ -193,6 +201,7 @@ std::shared_ptr<InterstitialAd> SimulatedAdNetwork::createInterstitial(const std
     i->s = state_;
     i->label = "interstitial " + unitId;
     state_->trace.line("ad", i->label, "create");
+    std::erase_if(state_->ads, [](const std::weak_ptr<SimAd>& w) { return w.expired(); });
     state_->ads.push_back(std::shared_ptr<SimAd>(i, static_cast<SimAd*>(i.get())));
     return i;
 }
@@ -209,7 +218,7 @@ VideoNetworkB& SimulatedAdNetwork::videoB() {
 
 void SimulatedAdNetwork::update(double now) {
     state_->now = now;
-    std::erase_if(state_->ads, [](const std::weak_ptr<SimAd>& w) { return w.expired(); });
+    if (state_->pendingLoads == 0) return;
     for (auto& w : state_->ads)
         if (auto a = w.lock()) a->update();
 }
