@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/scene_singleton.h"
@@ -51,10 +52,14 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
 
     static constexpr int size = static_cast<int>(N);
     bool get(int n) const { return flags_[static_cast<std::size_t>(n)]; }
+    // Flags 64 w to 64 w + 63 as the bits of one word (flag 64 w + b is bit b), for a reader
+    // that compares many flags at once.
+    std::uint64_t word(std::size_t w) const { return bits_[w]; }
     void set(int n, bool v) {
         auto& f = flags_[static_cast<std::size_t>(n)];
         if (f == v) return;
         f = v;
+        bits_[static_cast<std::size_t>(n) / 64] ^= std::uint64_t{1} << (static_cast<std::size_t>(n) % 64);
         this->runtime().noteChange(); // what per-frame checks of the flags wait for
         this->runtime().trace().line(Self::kTraceName, n, v ? "on" : "off");
         for (Watcher* w : watchers_)
@@ -74,6 +79,7 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
 
   private:
     std::array<bool, N> flags_{};
+    std::array<std::uint64_t, (N + 63) / 64> bits_{}; // the same flags, packed
     std::vector<Watcher*> watchers_;
 };
 

@@ -68,6 +68,10 @@ class FrameMemo {
     // The counts alone: whether the memo held when they last stood as they stand now.
     bool heldAt(ChangeCounts now) const { return valid_ && now.all == held_.all; }
     bool hasReads() const { return reads_ > 0; }
+    // The flags the run read, in the order it read them.
+    std::size_t readCount() const { return reads_; }
+    int readFlag(std::size_t i) const { return read_[i].flag; }
+    bool readValue(std::size_t i) const { return read_[i].value; }
     bool valid() const { return valid_; }
 
   private:

@@ -35,16 +35,41 @@ void RuleComponent::onUpdate() {
     // The Update's one row is taken every frame, though it is not run as a row.
     host_.took(rules_->program->firstRow(*rules_->update));
     // A frame that skipped every call, at the count as it stands: none of them would run now.
-    const std::uint64_t changes = runtime().changes();
+    const std::uint64_t changes = runtime().changes(), objectChanges = runtime().objectChanges();
     if (changes == quietAt_) return;
+    // With no object changed since the index was whole, only the calls that read a flag that
+    // moved need a look, until an object changes in this frame: from there on, every call does.
+    const bool indexed = index_.whole(objectChanges);
+    CallIndex::Calls listed = 0;
+    if (indexed) {
+        flags = &index_.store();
+        listed = index_.moved();
+    }
     bool ran = false;
     for (std::size_t i = 0; i < updateCalls_.size(); ++i) {
+        if (indexed && !(listed >> i & 1) && runtime().objectChanges() == objectChanges) continue;
         FrameMemo& memo = callMemos_[i];
         if (skips(memo, flags)) continue;
+        if (indexed) index_.forget(i, memo);
         runRemembering(updateCalls_[i], memo, flags);
         ran = true;
+        if (!indexed) continue;
+        // A run that would do something again (a sound) needs every frame's look.
+        if (memo.heldAt({runtime().changes(), runtime().objectChanges()}))
+            index_.add(i, memo);
+        else
+            index_.drop();
     }
     quietAt_ = ran ? kNoCount : changes;
+    // A pass in which nothing changed leaves every memo holding as things stand, if each held.
+    const ChangeCounts now{runtime().changes(), runtime().objectChanges()};
+    if (now.all != changes || !flags) {
+        index_.drop();
+    } else if (!indexed && updateCalls_.size() <= CallIndex::kMaxCalls &&
+               std::all_of(callMemos_.begin(), callMemos_.end(),
+                           [&](const FrameMemo& m) { return m.heldAt(now); })) {
+        index_.build(callMemos_, *flags, now.objects);
+    }
 }
 
 bool RuleComponent::skips(FrameMemo& memo, const game::FlagManager*& flags) {

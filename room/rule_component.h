@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "room/call_index.h"
 #include "room/frame_memo.h"
 #include "room/rules.h"
 
@@ -133,6 +134,7 @@ class RuleComponent : public engine::Component {
         for (FrameMemo& m : callMemos_)
             m.begin();
         quietAt_ = kNoCount;
+        index_.drop();
     }
 
     std::shared_ptr<const OwnerRules> rules_;
@@ -144,6 +146,7 @@ class RuleComponent : public engine::Component {
     // runs again only the calls that read that flag.
     std::vector<HandlerId> updateCalls_;
     std::vector<FrameMemo> callMemos_;
+    CallIndex index_; // which calls read which flag
     static constexpr std::uint64_t kNoCount = ~std::uint64_t{0};
     std::uint64_t quietAt_ = kNoCount; // Runtime::changes() in the last frame that ran no call
 };
