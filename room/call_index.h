@@ -35,7 +35,7 @@ class CallIndex {
         mask_ = {};
         seen_ = {};
         for (std::size_t i = 0; i < memos.size(); ++i)
-            add(i, memos[i]);
+            join(i, memos[i]);
         store_ = &store;
         objects_ = objectChanges;
         whole_ = true;
@@ -48,15 +48,17 @@ class CallIndex {
                 calls |= readers_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
         return calls;
     }
-    // Call `call` runs again: its reads leave the index before, and join it after.
-    void forget(std::size_t call, const FrameMemo& memo) {
+    // Call `call` runs again: its reads leave the index before, and the index is not whole until
+    // resume(); they join it again after, if its memo holds.
+    void leave(std::size_t call, const FrameMemo& memo) {
+        whole_ = false;
         for (std::size_t r = 0; r < memo.readCount(); ++r) {
             const auto f = static_cast<std::size_t>(memo.readFlag(r));
             readers_[f] &= ~(Calls{1} << call);
             if (!readers_[f]) mask_[f / 64] &= ~(std::uint64_t{1} << (f % 64));
         }
     }
-    void add(std::size_t call, const FrameMemo& memo) {
+    void join(std::size_t call, const FrameMemo& memo) {
         for (std::size_t r = 0; r < memo.readCount(); ++r) {
             const auto f = static_cast<std::size_t>(memo.readFlag(r));
             const std::uint64_t bit = std::uint64_t{1} << (f % 64);
@@ -65,6 +67,8 @@ class CallIndex {
             seen_[f / 64] = memo.readValue(r) ? seen_[f / 64] | bit : seen_[f / 64] & ~bit;
         }
     }
+    // Every call that left has joined again, and nothing changed meanwhile.
+    void resume() { whole_ = true; }
 
   private:
     std::array<Calls, game::FlagManager::size> readers_{}; // by flag

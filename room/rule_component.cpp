@@ -45,31 +45,31 @@ void RuleComponent::onUpdate() {
         flags = &index_.store();
         listed = index_.moved();
     }
-    bool ran = false;
+    bool ran = false, held = true;
     for (std::size_t i = 0; i < updateCalls_.size(); ++i) {
         if (indexed && !(listed >> i & 1) && runtime().objectChanges() == objectChanges) continue;
         FrameMemo& memo = callMemos_[i];
         if (skips(memo, flags)) continue;
-        if (indexed) index_.forget(i, memo);
+        // Out of the index while it runs: a run cut short leaves the index to be made anew.
+        if (indexed) index_.leave(i, memo);
         runRemembering(updateCalls_[i], memo, flags);
         ran = true;
         if (!indexed) continue;
-        // A run that would do something again (a sound) needs every frame's look.
         if (memo.heldAt({runtime().changes(), runtime().objectChanges()}))
-            index_.add(i, memo);
+            index_.join(i, memo);
         else
-            index_.drop();
+            held = false; // a run that would do something again (a sound) needs every frame's look
     }
     quietAt_ = ran ? kNoCount : changes;
     // A pass in which nothing changed leaves every memo holding as things stand, if each held.
     const ChangeCounts now{runtime().changes(), runtime().objectChanges()};
-    if (now.all != changes || !flags) {
-        index_.drop();
-    } else if (!indexed && updateCalls_.size() <= CallIndex::kMaxCalls &&
-               std::all_of(callMemos_.begin(), callMemos_.end(),
-                           [&](const FrameMemo& m) { return m.heldAt(now); })) {
+    if (now.all != changes || !flags || !held) return;
+    if (indexed)
+        index_.resume();
+    else if (updateCalls_.size() <= CallIndex::kMaxCalls &&
+             std::all_of(callMemos_.begin(), callMemos_.end(),
+                         [&](const FrameMemo& m) { return m.heldAt(now); }))
         index_.build(callMemos_, *flags, now.objects);
-    }
 }
 
 bool RuleComponent::skips(FrameMemo& memo, const game::FlagManager*& flags) {

@@ -43,8 +43,10 @@ void SelectedItemName::onStart() {
 void SelectedItemName::onUpdate() {
     if (!label_) return;
     const Form* inHand = nullptr;
+    const game::FlagManager* flags = nullptr; // looked up once, at the first slot
     for (std::size_t k = 0; k < forms_.size(); ++k) {
-        if (!game::flag(runtime(), kFirstSelectionFlag + static_cast<int>(k))) continue;
+        if (!flags) flags = &game::FlagManager::Get(runtime());
+        if (!flags->get(kFirstSelectionFlag + static_cast<int>(k))) continue;
         for (const Form& f : forms_[k])
             if (f.icon->activeInHierarchy()) inHand = &f;
         break;

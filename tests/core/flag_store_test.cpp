@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "backends/posix/posix_platform.h"
 #include "core/fade_manager.h"
@@ -239,6 +242,38 @@ TEST_F(FlagStoreTest, FlagChangesAreTracedOnlyWhenTheyChange) {
     EXPECT_EQ(game.take(), (Lines{"flag 12 on", "consent 0 on", "flag 12 off"}));
     EXPECT_EQ(flags().length(), 256);
     EXPECT_EQ(consentStore().length(), 2);
+}
+
+// A watcher hears of its own flag as it changes and of nothing else; whichever of a watcher and
+// the store goes first, the other forgets it (the sanitized build sees any use after it went).
+// The packed words and the runtime's change count follow every change too.
+TEST_F(FlagStoreTest, AWatcherHearsItsFlagAtOnceAndTheStoreOrTheWatcherMayGoFirst) {
+    game.load("stores");
+    struct Heard : FlagManager::Watcher {
+        std::vector<bool> values;
+        void flagChanged(bool value) override { values.push_back(value); }
+    };
+    auto early = std::make_unique<Heard>();
+    Heard late;
+    early->watch(flags(), 70);
+    late.watch(flags(), 70);
+    const std::uint64_t before = rt.changes();
+    flags().set(70, true);
+    flags().set(71, true);
+    flags().set(70, true); // no change
+    EXPECT_EQ(late.values, std::vector<bool>{true});
+    EXPECT_EQ(early->values, std::vector<bool>{true});
+    EXPECT_EQ(rt.changes(), before + 2);
+    EXPECT_EQ(flags().word(1), (std::uint64_t{1} << 6) | (std::uint64_t{1} << 7));
+    EXPECT_EQ(flags().word(0) | flags().word(2) | flags().word(3), 0u);
+
+    early.reset(); // the store forgets it
+    flags().set(70, false);
+    EXPECT_EQ(late.values, (std::vector<bool>{true, false}));
+    EXPECT_EQ(flags().word(1), std::uint64_t{1} << 7);
+
+    rt.destroy(game.object("FlagStore"));
+    game.frames(1); // the store is freed first; `late` goes at the end of the test
 }
 
 } // namespace

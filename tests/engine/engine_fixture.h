@@ -27,6 +27,7 @@ class Probe : public engine::Component {
     std::string label;         // name in trace lines; the object's name when empty
     bool keep = false;         // kept across loads from its created hook on
     bool updates = false;      // traces every frame hook
+    bool onChange = false;     // its frame hook runs only after a change (frameHookOnChange)
     bool watchBack = false;    // traces the frames in which the back key is down
     bool loadOnUpdate = false; // loads `next` at once from its first frame hook
     engine::Object* target = nullptr;
@@ -45,7 +46,10 @@ class Probe : public engine::Component {
         if (keep) runtime().keepAcrossLoads(object());
         if (hideTargetOnCreate && target) target->setActive(false);
     }
-    void onStart() override { note("start"); }
+    void onStart() override {
+        note("start");
+        if (onChange) frameHookOnChange();
+    }
     void onUpdate() override {
         if (updates) note("update");
         if (watchBack && runtime().device().backKeyDown()) note("back");
@@ -107,6 +111,7 @@ inline void registerTestTypes(engine::Registry& r) {
         .field("label", &Probe::label)
         .field("keep", &Probe::keep)
         .field("updates", &Probe::updates)
+        .field("onChange", &Probe::onChange)
         .field("watchBack", &Probe::watchBack)
         .field("loadOnUpdate", &Probe::loadOnUpdate)
         .field("target", &Probe::target)

@@ -1,6 +1,7 @@
 // Hook order across scene loads, persistence, late activation and destruction.
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -173,6 +174,49 @@ TEST_F(Lifecycle, ActivityFollowsEverySwitchNewChildAndChangeOfParent) {
     EXPECT_TRUE(d.object().activeInHierarchy());
     frames(1);
     EXPECT_EQ(take("hook "), (Lines{"hook A update", "hook C update"}));
+}
+
+// A frame hook that follows only state is visited in the frames after something it could follow
+// changed (an object shown, hidden, made or destroyed, or a change noted), and in no other.
+TEST_F(Lifecycle, AFrameHookThatFollowsStateRunsOnceAfterEachChangeAndNeverInAQuietFrame) {
+    Probe& p = spawn("P");
+    p.updates = p.onChange = true;
+    Probe& other = spawn("Other");
+    frames(3);
+    EXPECT_EQ(take("hook P"), (Lines{"hook P create", "hook P start", "hook P update"}));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int updates; // in the two frames after it
+    };
+    const Case cases[] = {
+        {"a change noted", [&] { rt->noteChange(); }, 1},
+        {"an object hidden", [&] { other.object().setActive(false); }, 1},
+        {"and shown", [&] { other.object().setActive(true); }, 1},
+        {"an object made", [&] { spawn("Made"); }, 1},
+        {"an object moved",
+         [&] {
+             other.object().placeQuietly({5, 5, 0});
+         },
+         0},
+        {"an object destroyed", [&] { rt->destroy(object("Made")); }, 1},
+        {"a change while its own object is hidden",
+         [&] {
+             p.object().setActive(false);
+             frames(2);
+             rt->noteChange();
+             frames(2);
+             p.object().setActive(true);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        frames(2);
+        EXPECT_EQ(static_cast<int>(take("hook P update").size()), c.updates);
+        take();
+    }
 }
 
 // The hooks a type has are read from the class it is registered as, so a factory that makes

@@ -53,11 +53,10 @@ TEST_F(RoomFrame, AFlagSetAndClearedBetweenFramesChangesNothing) {
     EXPECT_EQ(take(), std::vector<std::string>{"show Item3"});
 }
 
-// The room's rules with one more effect in the bar icons' per-frame handler.
-std::unique_ptr<engine::Registry> registryWithSoundingIcons() {
+// The room's rules with `row` of the rule file written as `rows`.
+std::unique_ptr<engine::Registry> registryWithRows(const std::string& row, const std::string& rows) {
     std::string rules = testsupport::readFile(testsupport::kRoomRulesPath);
-    const std::string last = "call Icon10SD";
-    rules.replace(rules.find(last), last.size(), last + ", sound 2");
+    rules.replace(rules.find(row), row.size(), rows);
     auto r = std::make_unique<engine::Registry>();
     engine::registerEngineTypes(*r);
     game::registerCore(*r);
@@ -67,8 +66,10 @@ std::unique_ptr<engine::Registry> registryWithSoundingIcons() {
     return r;
 }
 
+// In the bar icons' per-frame handler itself, so in every frame.
 const engine::Registry& soundingIconsRegistry() {
-    static const std::unique_ptr<engine::Registry> registry = registryWithSoundingIcons();
+    static const std::unique_ptr<engine::Registry> registry =
+        registryWithRows("call Icon10SD", "call Icon10SD, sound 2");
     return *registry;
 }
 
@@ -83,6 +84,44 @@ TEST_F(SoundingIcons, APerFrameHandlerThatDoesMoreThanShowAndHideRunsEveryFrame)
     for (const auto& line : take())
         sounds += line == "sound 2";
     EXPECT_EQ(sounds, 3);
+}
+
+// In one call of it, and only while flag 200 (read by no other rule) is set with item 10 held:
+// the row shows what is already shown, so only the sound tells that the call ran.
+const engine::Registry& soundingIconTenRegistry() {
+    static const std::unique_ptr<engine::Registry> registry =
+        registryWithRows("    10 !30      : show Item10",
+                         "    10 !30 200  : show Item10, sound 2\n    10 !30      : show Item10");
+    return *registry;
+}
+
+class SoundingIconTen : public RoomScene {
+  protected:
+    SoundingIconTen() : RoomScene(soundingIconTenRegistry()) {}
+    int sounds() {
+        int n = 0;
+        for (const auto& line : take())
+            n += line == "sound 2";
+        return n;
+    }
+};
+
+// The frames before flag 200 is set are quiet, so the calls are skipped by the flags they read;
+// the call that sounds must still run in every frame once it is set, and stop once it is clear.
+TEST_F(SoundingIconTen, ACallThatSoundsOnceItsFlagIsSetRunsEveryFrameFromThen) {
+    setFlags({10});
+    frames(3);
+    EXPECT_TRUE(visible("Item10"));
+    EXPECT_EQ(sounds(), 0);
+    setFlags({200});
+    frames(3);
+    EXPECT_EQ(sounds(), 3);
+    setFlags({200}, false);
+    frames(3);
+    EXPECT_EQ(sounds(), 0);
+    setFlags({200});
+    frames(2);
+    EXPECT_EQ(sounds(), 2);
 }
 
 } // namespace

@@ -808,6 +808,23 @@ TEST_F(Room1Aids, ATakenThingLeavesTheWiderViewsThatShowedIt) {
     }
 }
 
+// A flag picture follows its flag as the flag changes, before any frame runs, both ways.
+TEST_F(Room1Aids, AFlagPictureFollowsItsFlagAtOnceBothWays) {
+    enter({}, "STAGE053");
+    const engine::Image& unlocked = *object("DoorUnlocked").get<engine::Image>();
+    const engine::Image& lamp = *object("LampOnWall").get<engine::Image>(); // until flag 81
+    EXPECT_FALSE(unlocked.enabled);
+    EXPECT_TRUE(lamp.enabled);
+    setFlag(123);
+    setFlag(81);
+    EXPECT_TRUE(unlocked.enabled);
+    EXPECT_FALSE(lamp.enabled);
+    setFlag(123, false);
+    setFlag(81, false);
+    EXPECT_FALSE(unlocked.enabled);
+    EXPECT_TRUE(lamp.enabled);
+}
+
 // The wider views follow a change made closer: the chest opens once its latch has sprung, the
 // crawlspace is lit by the flashlight and its lever goes down when pulled, the panel's lamp
 // lights with the machine.
