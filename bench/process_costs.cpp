@@ -3,8 +3,8 @@
 // screen takes, the time from start to the first frame shown and the peak memory, each against
 // the least SDL2 program that opens the same window (backends/measure/minimal_window.cpp).
 //
-// Tolerances (bench/checks.h): the save is held to 3 times (two syncs and a rename), with the
-// goal of 2 printed beside it; start and memory 10 %. Each side is the best of alternating runs.
+// Tolerances (bench/checks.h): none for the save; start and memory 10 %. Each side is the best
+// of alternating runs.
 // The idle check allows one clock tick over the measured span on top of 1.2 times the minimal
 // program, since both sit at the tick's resolution.
 
@@ -34,8 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kSaveGoal = 2.0;  // reported
-constexpr double kSaveLimit = 3.0; // checked: two syncs and the rename
+constexpr double kSaveGoal = 2.0;
 constexpr double kWindowGoal = 1.5;
 constexpr double kIdleGoal = 1.2;
 constexpr double kIdleCoreShare = 0.02;
@@ -87,13 +86,9 @@ void BM_DurableSaveAgainstOneSyncedWrite(benchmark::State& state) {
         }
         std::printf("  save %.2f ms, one synced write %.2f ms (best of 20, %zu bytes)\n", save * 1e3,
                     plain * 1e3, bytes.size());
-        // The save syncs twice (the new file, then the folder that renames it in), so it cannot
-        // come to twice one synced write, the goal; the check holds it to two syncs' worth.
-        bench::check({"durable save / one synced write", save / plain, kSaveLimit, 0});
-        if (save / plain > kSaveGoal)
-            std::printf(
-                "  (above the goal of %.0f times: a save that syncs once needs another file format)\n",
-                kSaveGoal);
+        // The save syncs twice (its file, then the folder that takes it in), but the file is the
+        // spare the last save swapped out, written over in place: no block changes hands.
+        bench::check({"durable save / one synced write", save / plain, kSaveGoal, 0});
     }
 }
 BENCHMARK(BM_DurableSaveAgainstOneSyncedWrite)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "backends/posix/posix_platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -49,6 +50,24 @@ bool syncFolderOf(const std::string& path) {
     return ok;
 }
 
+// Puts tmp in the place of real. Where the system can (Linux), a regular file there is swapped
+// with it in one step, so that the old file stays beside the new one as the next save's spare
+// (`kept`); anything else, or a file system that cannot swap, takes a rename.
+bool swapIn(const std::string& tmp, const std::string& real, bool& kept) {
+    kept = false;
+#if defined(__GLIBC__) && defined(RENAME_EXCHANGE)
+    struct stat st {};
+    if (::lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE) == 0) {
+            kept = true;
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return false;
+    }
+#endif
+    return ::rename(tmp.c_str(), real.c_str()) == 0;
+}
+
 // Closes the descriptor when it goes out of scope.
 struct OpenFile {
     int fd;
@@ -60,7 +79,8 @@ struct OpenFile {
 } // namespace
 
 PosixPrefsFile::~PosixPrefsFile() {
-    if (lockFd_ >= 0) ::close(lockFd_); // closing releases the lock
+    if (!spare_.empty()) ::unlink(spare_.c_str()); // the save before the last, no longer needed
+    if (lockFd_ >= 0) ::close(lockFd_);            // closing releases the lock
 }
 
 std::string PosixPrefsFile::target() const {
@@ -127,12 +147,39 @@ std::optional<std::string> PosixPrefsFile::read() {
     return out;
 }
 
+// The spare file of the last save, when it may be written over: still our regular file, and
+// no other name links to it (that name would keep the old save). It is cut to `bytes` if it
+// is longer, and otherwise written over where it lies: a save the length of the last one then
+// changes no block of the file system, only the bytes in them.
+int PosixPrefsFile::openSpare(std::size_t bytes) {
+    const auto length = static_cast<off_t>(bytes);
+    if (spare_.empty()) return -1;
+    int fd = ::open(spare_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+                    st.st_uid != ::geteuid() || (st.st_size > length && ::ftruncate(fd, length) != 0))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) spare_.clear(); // gone or changed: a fresh temporary file instead
+    return fd;
+}
+
 engine::PrefsFile::Written PosixPrefsFile::replace(const std::string& contents) {
     const std::string real = target();
     if (std::string why = lock(real); !why.empty()) return {why};
-    std::string tmp = real + ".tmp-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return {errnoText("cannot create a temporary file beside " + real)};
+    // A save writes into a file of its own, never into the live one. Creating that file costs
+    // more to flush than rewriting one, so the old file, swapped out by the last save, is
+    // reused when it is still there; otherwise a fresh one is created exclusively.
+    if (spareOf_ != real) spare_.clear(); // the link now points elsewhere
+    std::string tmp = spare_;
+    int fd = openSpare(contents.size());
+    if (fd < 0) {
+        tmp = real + ".tmp-XXXXXX";
+        fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd < 0) return {errnoText("cannot create a temporary file beside " + real)};
+    }
+    spare_.clear(); // until this save has landed, the file is not to be written over
     bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
     int e = errno;
     ok = (::close(fd) == 0) && ok;
@@ -142,7 +189,8 @@ engine::PrefsFile::Written PosixPrefsFile::replace(const std::string& contents) 
         return {errnoText("cannot write " + tmp)};
     }
     if (onStep) onStep("written");
-    if (::rename(tmp.c_str(), real.c_str()) != 0) {
+    bool kept = false;
+    if (!swapIn(tmp, real, kept)) {
         e = errno;
         ::unlink(tmp.c_str());
         errno = e;
@@ -150,6 +198,11 @@ engine::PrefsFile::Written PosixPrefsFile::replace(const std::string& contents) 
     }
     if (onStep) onStep("renamed");
     if (!syncFolderOf(real)) return {errnoText("cannot flush the folder of " + real)};
+    // Only now is the swap on the disk, so that the old file may be written over next time.
+    if (kept) {
+        spare_ = tmp;
+        spareOf_ = real;
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 // POSIX pieces shared by the desktop and headless backends: the durable preference file,
 // the user's data folder, and opening an address in the browser without a shell.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -27,9 +28,9 @@ class PosixPrefsFile : public engine::PrefsFile {
     // Only a regular file (or a link to one) of at most kMaxBytes; a FIFO or a device is
     // refused without waiting on it, and so is a file this user may not read.
     std::optional<std::string> read() override;
-    // A temporary file of its own beside the target (created exclusively), flushed, renamed
-    // over the old one, then the folder flushed: after a crash at any instant the file holds
-    // the old contents or the new ones whole.
+    // A temporary file of its own beside the target (created exclusively, or the spare the
+    // last save left), flushed, swapped with or renamed over the old one, then the folder
+    // flushed: after a crash at any instant the file holds the old contents or the new ones whole.
     Written replace(const std::string& contents) override;
     std::string moveAside() override;
 
@@ -43,8 +44,13 @@ class PosixPrefsFile : public engine::PrefsFile {
     // Takes the lock if this copy does not hold it yet; the reason when it cannot.
     std::string lock(const std::string& target);
 
+    // The spare, open for writing `bytes` over it, or -1 (and no spare) when it may not be used.
+    int openSpare(std::size_t bytes);
+
     std::string path_;
-    int lockFd_ = -1; // held for as long as this file object lives
+    int lockFd_ = -1;     // held for as long as this file object lives
+    std::string spare_;   // the previous file, swapped out by the last save; removed at the end
+    std::string spareOf_; // the target it was swapped out of
 };
 
 // $XDG_DATA_HOME/escape-room (or ~/.local/share/escape-room), created if missing.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,6 +248,53 @@ TEST_F(Prefs, TemporaryFilesOfACopyKilledMidSaveAreClearedByTheNextHolder) {
     start(restarted);
     EXPECT_EQ(temporaries(), 0);
     EXPECT_FALSE(dir.exists("prefs.txt")); // the killed save never landed
+}
+
+// A save writes into the file the one before swapped out; one that has become a link, to
+// another file or from another name, is left alone and a fresh file takes its place.
+TEST_F(Prefs, ASaveReusesTheFileTheLastOneSwappedOutOnlyWhileItIsTheGamesAlone) {
+    auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("prefs.txt.tmp", 0) == 0)
+                names.push_back(e.path().string());
+        return names;
+    };
+    const std::string keepsake = "escape-prefs 1\nflag200 1\n";
+    dir.write("keepsake.txt", keepsake);
+    dir.write("other.txt", keepsake);
+    auto store = std::make_unique<engine::PreferenceStore>();
+    start(*store);
+    for (int n = 1; n <= 4; ++n) {
+        store->set("flag001", n);
+        ASSERT_TRUE(store->commit()) << store->lastError();
+        EXPECT_EQ(dir.read("prefs.txt"), "escape-prefs 1\nflag001 " + std::to_string(n) + "\n");
+        const auto spare = temporaries();
+        // The first save had nothing to swap with; each later one leaves a spare, and the two
+        // planted names below stay besides.
+        ASSERT_EQ(spare.size(), static_cast<std::size_t>(n - 1));
+        if (n == 2) { // the spare made a second name of another file
+            std::filesystem::remove(spare[0]);
+            std::filesystem::create_hard_link(dir.file("keepsake.txt"), spare[0]);
+        }
+        if (n == 3) // the fresh spare made a link to another file
+            for (const std::string& name : spare)
+                if (std::filesystem::hard_link_count(name) == 1) {
+                    std::filesystem::remove(name);
+                    std::filesystem::create_symlink(dir.file("other.txt"), name);
+                }
+    }
+    EXPECT_EQ(dir.read("keepsake.txt"), keepsake);
+    EXPECT_EQ(dir.read("other.txt"), keepsake);
+    EXPECT_EQ(std::filesystem::hard_link_count(dir.file("keepsake.txt")), 2u);
+    store.reset(); // the game ends: its own spare goes, the two planted names stay
+    EXPECT_EQ(temporaries().size(), 2u);
+    engine::PreferenceStore restarted;
+    EXPECT_EQ(start(restarted), std::nullopt);
+    EXPECT_EQ(restarted.get("flag001"), 4);
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(dir.read("keepsake.txt"), keepsake);
+    EXPECT_EQ(dir.read("other.txt"), keepsake);
 }
 
 // A file that cannot be moved aside: the store must not pretend that saving works.
