@@ -1115,9 +1115,12 @@ def cmd_table(args):
 # The build's pictures: what there is to render (`pictures`, read by CMake when it configures)
 # and one picture at a time (`render KIND NAME OUT`, one custom command each, so they run in
 # parallel and only what changed is rendered again). Views and removable objects are WebP (with
-# alpha for the objects: small enough for a browser download); icons and interface pictures PNG.
+# alpha for the objects: small enough for a browser download); icons and interface pictures PNG,
+# but for an interface drawing the size of the whole canvas: a window's opaque background, WebP
+# like the scenes', which a start decodes in a quarter of the time of the PNG.
 
 UI_ART = ART / "ui"
+CANVAS = (1080, 1920)
 
 
 def overlay_places(model):
@@ -1162,7 +1165,8 @@ def picture_list():
     for svg in sorted(SCENE_ART.glob("*.svg")) if SCENE_ART.is_dir() else []:
         out.append((f"scenes/{svg.stem}.webp", "scene", svg.stem, [svg]))
     for svg in sorted(UI_ART.glob("*.svg")) if UI_ART.is_dir() else []:
-        out.append((f"ui/{svg.stem}.png", "ui", svg.stem, [svg]))
+        kind = "webp" if svg_size(svg)[1] == CANVAS else "png"
+        out.append((f"ui/{svg.stem}.{kind}", "ui", svg.stem, [svg]))
     return out
 
 
