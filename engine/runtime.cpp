@@ -87,27 +87,35 @@ const std::string& Runtime::localised(const std::string& english) const {
 }
 
 void Runtime::loadScene(const std::string& name) {
+    loadScene(stageScene(name));
+}
+
+Runtime::StagedScene Runtime::stageScene(const std::string& name) {
     if (!isContentName(name))
         throw SceneError(name, 0,
                          "'" + name + "' is not a scene name (a name in the content folders, such as room1)");
     std::string path = scenePath(name);
     if (path.empty()) throw SceneError(name + ".toml", 0, "no scene named '" + name + "'");
-    instantiate(name, path);
-    windows_.update(objectChanges_, moves_);
-}
-
-void Runtime::instantiate(const std::string& name, const std::string& path) {
-    // Build the whole scene aside first, so a bad file leaves the current one running.
+    // Build the whole scene aside first, so a bad file leaves the current one running. The
+    // loader only reads the runtime (its folders, its registry, its persistent objects).
     SceneLoader loader(*this);
-    SceneLoader::Staged staged;
+    StagedScene scene{name, {}};
     try {
-        staged = loader.load(path);
+        scene.staged = loader.load(path);
     } catch (const SceneError&) {
         throw;
     } catch (const std::exception& e) { // a data-driven field refusing its value
         throw SceneError(path, 0, e.what());
     }
+    return scene;
+}
 
+void Runtime::loadScene(StagedScene scene) {
+    instantiate(scene.name, std::move(scene.staged));
+    windows_.update(objectChanges_, moves_);
+}
+
+void Runtime::instantiate(const std::string& name, SceneLoader::Staged staged) {
     if (!textsRead_) { // once, before the first scene; the table is content like the scenes
         if (std::string table = assetPath("texts.toml"); !table.empty()) texts_ = TextTable::load(table);
         textsRead_ = true;

@@ -28,6 +28,7 @@
 #include "engine/gui.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
+#include "engine/scene_loader.h"
 #include "engine/text_table.h"
 #include "engine/trace.h"
 #include "engine/ui_input.h"
@@ -76,6 +77,15 @@ class Runtime {
     // Loads at once: everything but persistent objects goes. A bad file throws SceneError and
     // leaves the current scene untouched.
     void loadScene(const std::string& name);
+    // The same in two steps: a scene read and built aside, then made live. Reading one only
+    // reads the runtime, so it may run on another thread while nothing changes the runtime
+    // (the first scene, read while a window opens).
+    struct StagedScene {
+        std::string name;
+        SceneLoader::Staged staged;
+    };
+    StagedScene stageScene(const std::string& name);
+    void loadScene(StagedScene scene);
     // Loads at this frame's scene point; a scene that fails to load is logged and skipped.
     // Two requests in one frame load twice, in order.
     void requestScene(const std::string& name) { requestedScenes_.push_back(name); }
@@ -215,7 +225,7 @@ class Runtime {
     void markDead(Object& o);
     void sweep();
     void forgetDeadReferences();
-    void instantiate(const std::string& name, const std::string& path);
+    void instantiate(const std::string& name, SceneLoader::Staged staged);
     void runDelayed();
     void runRoutines();
     void stepTweens();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include <SDL.h>
@@ -527,6 +528,13 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         std::cerr << kNoDisplay << "\n";
         return 1;
     }
+    // Opening the window and its renderer takes a while (the display's libraries load, the
+    // renderer sets up); the first scene is read and built meanwhile, on a thread of its own.
+    // The window's opening changes nothing that reading reads; the scene goes live below.
+    std::future<engine::Runtime::StagedScene> firstScene;
+    if (!o.startScene.empty())
+        firstScene =
+            std::async(std::launch::async, [&rt, name = o.startScene] { return rt.stageScene(name); });
     std::unique_ptr<SdlApp> app;
     try {
         app = std::make_unique<SdlApp>(rt, o);
@@ -540,9 +548,9 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         std::cerr << kNoDisplay << "\n";
         return 1;
     }
-    if (!o.startScene.empty()) {
+    if (firstScene.valid()) {
         try {
-            rt.loadScene(o.startScene);
+            rt.loadScene(firstScene.get());
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -29,6 +30,27 @@ TEST_F(Lifecycle, NewSceneCreatesEverythingBeforeStartingAnythingAndLeavesPersis
 
     rt->frame(); // the old scene is gone, the persistent one goes on, the inactive one waits
     EXPECT_EQ(take("hook "), (Lines{"hook Keeper update"}));
+}
+
+// Staged on another thread, as a window's start does: nothing of it is live, no hook has run
+// and the old scene plays on until it is loaded; a bad file throws from the staging.
+TEST_F(Lifecycle, AStagedSceneChangesNothingUntilItIsLoadedAndThenLoadsAsAtOnce) {
+    rt->loadScene("order_a");
+    take();
+    auto staged = std::async(std::launch::async, [&] { return rt->stageScene("order_b"); }).get();
+    EXPECT_THROW(rt->stageScene("no_such_scene"), engine::SceneError);
+    EXPECT_EQ(take(), Lines{});
+    EXPECT_EQ(rt->sceneName(), "order_a");
+    EXPECT_EQ(rt->find("B1"), nullptr);
+    ASSERT_NE(rt->find("A1"), nullptr);
+    rt->frame();
+    take();
+
+    rt->loadScene(std::move(staged));
+    EXPECT_EQ(take(), (Lines{"load order_b", "hook B1 create", "hook B1.second create", "hook B2 create",
+                             "hook B1 start", "hook B1.second start", "hook B2 start"}));
+    EXPECT_EQ(rt->find("A1"), nullptr);
+    EXPECT_EQ(probe("B1").target, rt->find("Keeper"));
 }
 
 TEST_F(Lifecycle, ComponentsOfAnInactiveBranchAreCreatedWhenFirstActivatedAndStartedBeforeTheirNextFrame) {
