@@ -92,7 +92,55 @@ TexturePtr solidTexture(SDL_Renderer* r, int size, Shape shape) {
     return t;
 }
 
+// The file of a picture's asset name; a name without an extension may stand for a PNG.
+std::string picturePath(const engine::Runtime& rt, const std::string& name) {
+    std::string path = rt.assetPath(name);
+    if (path.empty() && std::filesystem::path(name).extension().empty()) path = rt.assetPath(name + ".png");
+    return path;
+}
+
+// Whether the image is drawn over the whole canvas with a picture of full strength (the
+// picture's own pixels aside); or, `anywhere`, would be if it stood there.
+bool fillsCanvas(const engine::Object& o, const engine::Image& img, engine::Vec2 canvas,
+                 bool anywhere = false) {
+    if (!img.enabled || img.color.a < 1 || o.rotationZ() != 0) return false;
+    const engine::Rect r = o.canvasRect();
+    if (anywhere) return r.w >= canvas.x && r.h >= canvas.y;
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= canvas.x && r.y + r.h >= canvas.y;
+}
+
 } // namespace
+
+std::unique_ptr<PicturesAhead>
+PicturesAhead::decode(const engine::Runtime& rt,
+                      const std::vector<std::unique_ptr<engine::Object>>& objects) {
+    auto ahead = std::make_unique<PicturesAhead>();
+    for (const auto& o : objects) {
+        bool shown = true; // not yet live, so its switches are asked one by one
+        for (const engine::Object* a = o.get(); a && shown; a = a->parent())
+            shown = a->activeSelf();
+        if (!shown) continue;
+        for (const auto& c : o->components()) {
+            const auto* img = dynamic_cast<const engine::Image*>(c.get());
+            if (!img || img->picture.empty() || !fillsCanvas(*o, *img, rt.canvasSize(), true) ||
+                ahead->pictures.count(img->picture))
+                continue;
+            const std::string path = picturePath(rt, img->picture);
+            SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str());
+            if (!loaded) continue; // the frame finds it missing itself
+            // Opaque pictures come as 24-bit pixels, which a texture takes only converted.
+            Decoded d;
+            d.surface.reset(loaded->format->format == SDL_PIXELFORMAT_RGB24
+                                ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0)
+                                : loaded);
+            if (d.surface.get() != loaded) SDL_FreeSurface(loaded);
+            if (!d.surface) continue;
+            d.opaque = opaque(*d.surface);
+            ahead->pictures.emplace(img->picture, std::move(d));
+        }
+    }
+    return ahead;
+}
 
 std::size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
     std::size_t h = std::hash<std::string_view>{}(k.text);
@@ -160,13 +208,11 @@ void Renderer::draw(const Letterbox& box) {
     SDL_RenderSetClipRect(r_, nullptr);
 
     if (frame_ % kUnusedFrames == 0) evict();
+    ahead_.reset(); // what this frame did not show is decoded again when it is
 }
 
 bool Renderer::coversCanvas(const engine::Object& o, const engine::Image& img) {
-    if (!img.enabled || img.color.a < 1 || o.rotationZ() != 0) return false;
-    const engine::Rect r = o.canvasRect();
-    const engine::Vec2 canvas = box_.canvas();
-    if (r.x > 0 || r.y > 0 || r.x + r.w < canvas.x || r.y + r.h < canvas.y) return false;
+    if (!fillsCanvas(o, img, box_.canvas())) return false;
     if (img.picture.empty()) return true; // a solid fill
     const Picture* p = picture(img.picture);
     return p->texture && p->opaque;
@@ -551,23 +597,28 @@ Renderer::Picture* Renderer::picture(const std::string& name) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    // First sight of this name: resolve and upload once; a missing file is remembered too.
-    std::string path = rt_.assetPath(name);
-    if (path.empty() && std::filesystem::path(name).extension().empty()) path = rt_.assetPath(name + ".png");
+    // First sight of this name: decode (unless it was decoded ahead) and upload once; a missing
+    // file is remembered too.
+    PicturesAhead::Decoded d;
+    if (ahead_)
+        if (auto node = ahead_->pictures.extract(name)) d = std::move(node.mapped());
+    if (!d.surface)
+        if (std::string path = picturePath(rt_, name); !path.empty()) {
+            d.surface.reset(IMG_Load(path.c_str()));
+            if (d.surface) d.opaque = opaque(*d.surface);
+        }
     Picture p;
     p.lastUsed = frame_;
-    if (!path.empty())
-        if (SDL_Surface* s = IMG_Load(path.c_str())) {
-            p.texture.reset(SDL_CreateTextureFromSurface(r_, s));
-            p.w = s->w;
-            p.h = s->h;
-            p.opaque = opaque(*s);
-            SDL_FreeSurface(s);
-            if (p.texture) {
-                SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
-                pictureBytes_ += static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
-            }
+    if (SDL_Surface* s = d.surface.get()) {
+        p.texture.reset(SDL_CreateTextureFromSurface(r_, s));
+        p.w = s->w;
+        p.h = s->h;
+        p.opaque = d.opaque;
+        if (p.texture) {
+            SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
+            pictureBytes_ += static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
         }
+    }
     return &pictures_.emplace(name, std::move(p)).first->second;
 }
 

@@ -41,6 +41,27 @@ struct SdlTextureFree {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureFree>;
 
+struct SdlSurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// Pictures decoded ahead of their first draw, on another thread, by asset name: the first
+// scene's backdrops, decoded while the window opens so that its first frame only uploads them.
+class PicturesAhead {
+  public:
+    // The pictures of the staged scene's shown images that fill the canvas: those the first
+    // frame decodes to learn whether they hide what lies beneath. Reads the runtime and the
+    // files only; SDL_image must be set up (IMG_Init) before, and not be in use elsewhere.
+    static std::unique_ptr<PicturesAhead> decode(const engine::Runtime& rt,
+                                                 const std::vector<std::unique_ptr<engine::Object>>& objects);
+
+    struct Decoded {
+        std::unique_ptr<SDL_Surface, SdlSurfaceFree> surface; // in a format a texture takes as it is
+        bool opaque = false;                                  // every pixel fully opaque
+    };
+    std::unordered_map<std::string, Decoded> pictures;
+};
+
 class Renderer {
   public:
     // Draws the simulated network's banners and full-screen ads when there is one.
@@ -52,6 +73,8 @@ class Renderer {
 
     // Draws the scene, the toolkit's open option list over it, the GUI pass and the ads.
     void draw(const Letterbox& box);
+    // Pictures for the next frame to take instead of decoding them; what it does not take goes.
+    void adopt(std::unique_ptr<PicturesAhead> pictures) { ahead_ = std::move(pictures); }
 
     bool fontLoaded() const { return fontOk_; }
     // A short ring where a tap landed (canvas point), drawn over everything for a moment.
@@ -175,6 +198,7 @@ class Renderer {
     std::array<Ripple, 8> ripples_{};
     std::size_t nextRipple_ = 0;
     std::unordered_map<std::string, Picture> pictures_;
+    std::unique_ptr<PicturesAhead> ahead_;
     std::size_t pictureBytes_ = 0;
     std::unordered_map<TextKey, TextImage, TextHash, TextEq> texts_;
     struct FontClose {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 
@@ -80,7 +81,8 @@ void SdlApp::Impl::open() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw SdlError(sdlError("cannot start the video system"));
     sdlUp = true;
-    imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    imageUp = (IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP) & IMG_INIT_PNG) != 0;
+    if (options.decodersReady) options.decodersReady();
     if (TTF_Init() != 0) throw SdlError(sdlError("cannot start the font system"));
     ttfUp = true;
 
@@ -118,6 +120,7 @@ void SdlApp::Impl::open() {
 }
 
 SdlApp::Impl::~Impl() {
+    if (imageUp && options.decodersClosing) options.decodersClosing();
     rt.device().fullscreenSwitch = nullptr;
     if (audioInstalled) rt.setAudio(std::make_unique<engine::AudioOut>()); // the mixer closes while SDL is up
     scene.reset();
@@ -296,6 +299,10 @@ void SdlApp::present() {
 
 std::uint64_t SdlApp::presents() const {
     return impl_->presents;
+}
+
+void SdlApp::adopt(std::unique_ptr<PicturesAhead> pictures) {
+    impl_->scene->adopt(std::move(pictures));
 }
 
 Picture SdlApp::capture() {
@@ -529,15 +536,36 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         return 1;
     }
     // Opening the window and its renderer takes a while (the display's libraries load, the
-    // renderer sets up); the first scene is read and built meanwhile, on a thread of its own.
-    // The window's opening changes nothing that reading reads; the scene goes live below.
-    std::future<engine::Runtime::StagedScene> firstScene;
-    if (!o.startScene.empty())
+    // renderer sets up); the first scene is read and built meanwhile, on a thread of its own,
+    // and once the picture decoders are up, the pictures that fill its canvas are decoded there.
+    // The window's opening changes nothing that thread reads; the scene goes live below.
+    struct FirstScene {
+        engine::Runtime::StagedScene scene;
+        std::unique_ptr<PicturesAhead> pictures;
+    };
+    std::future<FirstScene> firstScene;
+    std::promise<void> decoders; // after the future, so that a window that never opens frees the thread
+    SdlOptions options = o;
+    if (!o.startScene.empty()) {
+        options.decodersReady = [&decoders] { decoders.set_value(); };
+        options.decodersClosing = [&firstScene] {
+            if (firstScene.valid()) firstScene.wait();
+        };
         firstScene =
-            std::async(std::launch::async, [&rt, name = o.startScene] { return rt.stageScene(name); });
+            std::async(std::launch::async, [&rt, name = o.startScene, up = decoders.get_future()]() mutable {
+                FirstScene first{rt.stageScene(name), nullptr};
+                try {
+                    up.get();
+                } catch (const std::future_error&) { // no window, no pictures
+                    return first;
+                }
+                first.pictures = PicturesAhead::decode(rt, first.scene.staged.objects);
+                return first;
+            });
+    }
     std::unique_ptr<SdlApp> app;
     try {
-        app = std::make_unique<SdlApp>(rt, o);
+        app = std::make_unique<SdlApp>(rt, options);
     } catch (const SdlError& e) {
         std::cerr << "escape-room: " << e.what() << " (--headless runs without a window)\n";
         return 1;
@@ -550,7 +578,9 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
     }
     if (firstScene.valid()) {
         try {
-            rt.loadScene(firstScene.get());
+            FirstScene first = firstScene.get();
+            rt.loadScene(std::move(first.scene));
+            app->adopt(std::move(first.pictures));
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;

@@ -4,6 +4,7 @@
 // Nothing here exposes SDL, so callers and tests stay free of its headers.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@ class Dropdown;
 namespace backends {
 
 class SimulatedAdNetwork;
+class PicturesAhead;
 
 struct SdlOptions {
     std::string startScene; // loaded first; empty keeps whatever the runtime holds
@@ -33,6 +35,10 @@ struct SdlOptions {
     bool audio = true;
     SimulatedAdNetwork* ads = nullptr; // drawn over the scene, closed by its button; none: no ads drawn
     bool highDpi = false;              // draw at the display's own pixel density (a phone's browser)
+    // Called once the picture decoders are set up, before the window opens: from then on
+    // pictures may be decoded on another thread (PicturesAhead) while the window opens. Before
+    // the decoders close, decodersClosing waits for that thread.
+    std::function<void()> decodersReady, decodersClosing;
 };
 
 class SdlError : public std::runtime_error {
@@ -85,6 +91,8 @@ class SdlApp {
     void run();
     // How many times the window has been drawn and shown.
     std::uint64_t presents() const;
+    // Pictures decoded on another thread for the next frame to take (renderer.h).
+    void adopt(std::unique_ptr<PicturesAhead> pictures);
 
     const Letterbox& letterbox() const;
     bool fullscreen() const;
