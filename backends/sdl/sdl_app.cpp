@@ -120,7 +120,7 @@ void SdlApp::Impl::open() {
 }
 
 SdlApp::Impl::~Impl() {
-    if (imageUp && options.decodersClosing) options.decodersClosing();
+    if (options.decodersClosing) options.decodersClosing(); // before SDL and its decoders close
     rt.device().fullscreenSwitch = nullptr;
     if (audioInstalled) rt.setAudio(std::make_unique<engine::AudioOut>()); // the mixer closes while SDL is up
     scene.reset();
