@@ -12,6 +12,7 @@
 #include "engine/content.h"
 #include "engine/registry.h"
 #include "room/combination_lock.h"
+#include "room/covered_icon.h"
 #include "room/flag_picture.h"
 #include "room/icon_show_del.h"
 #include "room/image_del.h"
@@ -243,6 +244,7 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
     r.add<SequenceHold>("SequenceHold").field("Held", &SequenceHold::Held);
+    r.add<CoveredIcon>("CoveredIcon");
     r.add<FlagPicture>("FlagPicture").field("flag", &FlagPicture::flag).field("clear", &FlagPicture::clear);
     r.add<Notebook>("Notebook")
         .field("PanelRooms", &Notebook::PanelRooms)
