@@ -1,24 +1,24 @@
 #include "room/covered_icon.h"
 
-#include <algorithm>
-
 #include "engine/object.h"
 #include "engine/ui.h"
 
 namespace room {
 
 void CoveredIcon::onStart() {
-    image_ = object().get<engine::Image>();
-    variants_.clear();
+    layers_.clear();
+    if (auto* image = object().get<engine::Image>()) layers_.push_back({&object(), image});
     for (const engine::Object* child : object().children())
-        if (child->get<engine::Image>()) variants_.push_back(child);
+        if (auto* image = child->get<engine::Image>()) layers_.push_back({child, image});
     onUpdate();
 }
 
 void CoveredIcon::onUpdate() {
-    if (!image_) return;
-    image_->enabled = std::none_of(variants_.begin(), variants_.end(),
-                                   [](const engine::Object* v) { return v->activeSelf(); });
+    bool covered = false;
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+        layer->image->enabled = !covered;
+        covered = covered || layer->object->activeSelf();
+    }
 }
 
 } // namespace room

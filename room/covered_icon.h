@@ -1,8 +1,8 @@
 #pragma once
-// A bar icon that steps aside while one of its variants (an earlier form's picture, a child
-// object) shows over it: the pictures stand on the slot without a backdrop, so the later form
-// would show through around the earlier one (two keys crossed, a dry lamp alight). It switches
-// its Image's own switch, never its object's, so nothing is traced.
+// A bar icon with its variants (earlier forms' pictures, child objects drawn over it in order):
+// only the topmost shown one is drawn. The pictures stand on the slot without a backdrop, so a
+// later form would show through around an earlier one (two keys crossed, a dry lamp alight). It
+// switches the Images' own switches, never their objects', so nothing is traced.
 
 #include <vector>
 
@@ -21,8 +21,11 @@ class CoveredIcon : public engine::Component {
     void onUpdate() override;
 
   private:
-    engine::Image* image_ = nullptr;
-    std::vector<const engine::Object*> variants_; // children with a picture of their own
+    struct Layer {
+        const engine::Object* object;
+        engine::Image* image;
+    };
+    std::vector<Layer> layers_; // the icon, then the variants, bottom to top
 };
 
 } // namespace room

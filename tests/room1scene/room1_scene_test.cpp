@@ -315,7 +315,7 @@ TEST_F(Room1Scene, EveryReferenceIsSet) {
 }
 
 // With the earlier forms hidden, the picture on top in a slot is the item's current form.
-TEST_F(Room1Scene, EachSlotShowsTheCurrentFormOnTop) {
+TEST_F(Room1Scene, EachSlotShowsTheCurrentFormAlone) {
     struct Case {
         int item;
         std::vector<int> formFlags;
@@ -336,10 +336,15 @@ TEST_F(Room1Scene, EachSlotShowsTheCurrentFormOnTop) {
         frames(2);
         engine::Object& icon = object("Item" + std::to_string(c.item));
         std::string top;
+        std::vector<std::string> drawn; // the pictures stand on the slot without a backdrop
         rt.forEachInOrder([&](engine::Object& o) {
-            if (descends(o, icon) && o.activeInHierarchy() && o.get<engine::Image>()) top = o.name();
+            auto* image = o.get<engine::Image>();
+            if (!descends(o, icon) || !o.activeInHierarchy() || !image) return;
+            top = o.name();
+            if (image->enabled) drawn.push_back(o.name());
         });
         EXPECT_EQ(top, c.onTop) << "item " << c.item << " with " << c.formFlags.size() << " form flags";
+        EXPECT_EQ(drawn, std::vector<std::string>{c.onTop}) << "item " << c.item;
     }
 }
 
