@@ -10,6 +10,7 @@ void CoveredIcon::onStart() {
     if (auto* image = object().get<engine::Image>()) layers_.push_back({&object(), image});
     for (const engine::Object* child : object().children())
         if (auto* image = child->get<engine::Image>()) layers_.push_back({child, image});
+    frameHookOnChange(); // the top form changes only when a variant is hidden
     onUpdate();
 }
 
