@@ -243,7 +243,11 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         .field("inHandToo", &HotspotAnswer::inHandToo)
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
-    r.add<SequenceHold>("SequenceHold").field("Held", &SequenceHold::Held);
+    r.add<SequenceHold>("SequenceHold")
+        .field("Held", &SequenceHold::Held)
+        .field("Cue", &SequenceHold::Cue)
+        .field("cueDelaySeconds", &SequenceHold::cueDelaySeconds)
+        .field("cueTurnSpeed", &SequenceHold::cueTurnSpeed);
     r.add<CoveredIcon>("CoveredIcon");
     r.add<FlagPicture>("FlagPicture").field("flag", &FlagPicture::flag).field("clear", &FlagPicture::clear);
     r.add<Notebook>("Notebook")

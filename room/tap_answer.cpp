@@ -1,6 +1,7 @@
 #include "room/tap_answer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "audio/audio_manager.h"
 #include "core/fade_manager.h"
@@ -80,7 +81,10 @@ void TapAnswer::after(const std::string& line, bool inHandToo) {
     const bool heard = after.sounds != before_.sounds;
     State same = after;
     same.sounds = before_.sounds; // a sound alone changes nothing in the room
-    if (!(same == before_)) return;
+    if (!(same == before_)) {
+        hide(); // an earlier failure's words would read as this tap's answer
+        return;
+    }
 
     // An item's own close-up acts with that item, so only a stage says the item is wrong.
     const bool closeUp = PanelItems && static_cast<int>(PanelItems->localPosition().x) != itemsClosedX();
@@ -102,11 +106,28 @@ void TapAnswer::say(const std::string& words) {
     if (!text_ || words.empty()) return;
     text_->text = words;
     shownAt_ = runtime().time();
+    shownRooms_ = roomsAt();
+    shownItems_ = itemsAt();
     setOpacity(1);
+}
+
+void TapAnswer::hide() {
+    if (shownAt_ < 0) return;
+    setOpacity(0);
+    shownAt_ = -1;
+    if (text_) text_->text.clear();
+}
+
+engine::Vec3 TapAnswer::roomsAt() const {
+    return PanelRooms ? PanelRooms->localPosition() : engine::Vec3{};
+}
+engine::Vec3 TapAnswer::itemsAt() const {
+    return PanelItems ? PanelItems->localPosition() : engine::Vec3{};
 }
 
 void TapAnswer::onUpdate() {
     if (shownAt_ < 0) return;
+    if (!(roomsAt() == shownRooms_) || !(itemsAt() == shownItems_)) return hide(); // said of another view
     const double age = runtime().time() - shownAt_;
     if (age < shownSeconds) return;
     const double left = 1 - (age - shownSeconds) / std::max(fadeSeconds, 1e-3);
@@ -114,9 +135,7 @@ void TapAnswer::onUpdate() {
         setOpacity(static_cast<float>(left));
         return;
     }
-    setOpacity(0);
-    shownAt_ = -1;
-    if (text_) text_->text.clear();
+    hide();
 }
 
 void TapAnswer::setOpacity(float a) {
@@ -150,8 +169,24 @@ void SequenceHold::onStart() {
     for (engine::Object* o : Held)
         if (o) collectButtons(*o, buttons_);
     sequences_ = roomSequences(runtime());
+    cue_ = Cue ? Cue->get<engine::Image>() : nullptr;
+    if (cue_) cue_->enabled = false;
     frameHookOnChange(); // a sequence starting or ending its steps counts as a change
 }
+
+// Turns the cue each frame of a hold, and so keeps a window drawing while it lasts: the hold's own
+// hook runs only on changes, and the room sleeps otherwise.
+class SequenceHold::CueTurn : public engine::Routine {
+  public:
+    explicit CueTurn(SequenceHold& hold) : hold_(hold) {}
+    bool step() override {
+        hold_.showCue(hold_.holding_ ? hold_.runtime().time() - hold_.heldSince_ : -1);
+        return hold_.holding_;
+    }
+
+  private:
+    SequenceHold& hold_;
+};
 
 void SequenceHold::onUpdate() {
     bool running = false;
@@ -161,6 +196,21 @@ void SequenceHold::onUpdate() {
     holding_ = running;
     for (engine::Button* b : buttons_)
         b->interactable = !running;
+    heldSince_ = runtime().time();
+    if (!running)
+        showCue(-1);
+    else if (cue_)
+        runtime().startRoutine(object(), std::make_unique<CueTurn>(*this));
+}
+
+void SequenceHold::showCue(double heldFor) {
+    if (!cue_) return;
+    cue_->enabled = heldFor >= cueDelaySeconds;
+    if (cue_->enabled) Cue->setRotationZ(static_cast<float>(-(heldFor - cueDelaySeconds) * cueTurnSpeed));
+}
+
+bool SequenceHold::cueShown() const {
+    return cue_ && cue_->enabled;
 }
 
 } // namespace room

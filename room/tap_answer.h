@@ -7,12 +7,16 @@
 // sequences run); After compares. A tap that changed none of it shows a caption over the view,
 // which fades by itself: the hotspot's own line (`line`, a key of answer.KEY in room1/texts.toml)
 // or the general one, "wrong" with an item in hand on a stage, else "nothing". Unless the tap
-// already played a numbered sound, a soft interface sound goes with it. None of it is traced:
-// the caption stays active and only its picture and words come and go.
+// already played a numbered sound, a soft interface sound goes with it. The caption belongs to
+// the view it answered: it ends at once when the view changes (a stage, a close-up opened or
+// closed) or a later tap changes something. None of it is traced: the caption stays active and
+// only its picture and words come and go.
 //
 // SequenceHold makes the room's buttons (those under its Held objects) take no taps while any
 // timed sequence has steps to run, so the view stays where the sequence puts it; buttons
-// elsewhere (the menu) keep working. The sequences themselves run as written.
+// elsewhere (the menu) keep working. The sequences themselves run as written. A hold that lasts
+// past cueDelaySeconds shows its Cue picture turning, so the room reads as busy, not frozen;
+// shorter holds show nothing, so they do not flicker. Like the caption, the cue is untraced.
 
 #include <bitset>
 #include <cstdint>
@@ -67,7 +71,10 @@ class TapAnswer : public engine::Component {
     };
     State now();
     void say(const std::string& words);
+    void hide();
     void setOpacity(float a);
+    engine::Vec3 roomsAt() const;
+    engine::Vec3 itemsAt() const;
 
     engine::Image* picture_ = nullptr;
     engine::Text* text_ = nullptr;
@@ -75,6 +82,7 @@ class TapAnswer : public engine::Component {
     State before_;
     bool noted_ = false;
     double shownAt_ = -1;
+    engine::Vec3 shownRooms_, shownItems_; // the view the caption answered
     float opacity_ = 0;
 };
 
@@ -90,14 +98,23 @@ class HotspotAnswer : public engine::Component {
 class SequenceHold : public engine::Component {
   public:
     std::vector<engine::Object*> Held; // every button under these is held
+    engine::Object* Cue = nullptr;     // its picture shows while a hold lasts
+    double cueDelaySeconds = 0.3;
+    float cueTurnSpeed = 60; // degrees a second, clockwise
 
     void onStart() override;
     void onUpdate() override;
     bool holding() const { return holding_; }
+    bool cueShown() const;
 
   private:
+    class CueTurn;
+    void showCue(double heldFor);
+
     std::vector<engine::Button*> buttons_; // those that took taps when the room started
     std::vector<const RuleComponent*> sequences_;
+    engine::Image* cue_ = nullptr;
+    double heldSince_ = 0;
     bool holding_ = false;
 };
 

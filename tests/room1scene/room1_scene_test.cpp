@@ -447,8 +447,9 @@ TEST_F(Room1Scene, TheWayBackCoversNoHotspotAndNoWordsOfItsView) {
     EXPECT_GT(ways, 150); // every stage with a way back, every close-up's close
 }
 
-// The corner buttons lie over every view: no hotspot of a stage or close-up may reach under them
-// where the view shows (centred on the room window), or the corner would take its taps.
+// The corner buttons and the hold's gear lie over every view: no hotspot of a stage or close-up
+// may reach under them where the view shows (centred on the room window), or the corner would
+// take its taps and the gear would hide a thing to tap.
 TEST_F(Room1Scene, TheCornerButtonsCoverNoHotspotOfAnyView) {
     const engine::Rect window = object("RoomWindow").canvasRect();
     int hotspots = 0;
@@ -463,7 +464,7 @@ TEST_F(Room1Scene, TheCornerButtonsCoverNoHotspotOfAnyView) {
                 engine::Rect r = o.canvasRect();
                 r.x += dx;
                 r.y += dy;
-                for (const char* corner : {"MusicButton", "MenuOpenButton"})
+                for (const char* corner : {"MusicButton", "MenuOpenButton", "HoldCue"})
                     EXPECT_FALSE(overlaps(r, object(corner).canvasRect())) << o.name() << " under " << corner;
             });
         }
@@ -662,6 +663,67 @@ TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
     EXPECT_EQ(answer().opacity(), 0.0f);
     EXPECT_EQ(answer().caption(), "");
     EXPECT_TRUE(object("TapCaption").activeSelf()); // it comes and goes without a trace line
+}
+
+// A caption belongs to the view and the state it answered: a view change (a stage turned, a
+// close-up opened or closed) or a later tap that changes something ends it in that frame, even a
+// change of view made by a call rather than a tap.
+TEST_F(Room1Aids, TheCaptionEndsAtOnceWhenItsViewOrTheRoomChanges) {
+    struct Case {
+        std::vector<int> flags;
+        std::string view, failed, then;
+    } cases[] = {
+        {{}, "STAGE030", "S030Handle", "S030Back"},               // a stage turned
+        {{2, 81, 12}, "STAGE030", "S030Handle", "ExamineButton"}, // the lamp's close-up opened
+        {{2, 81}, "ITEM2_1", "ITEM2_1OilCap", "ITEM2_1Close"},    // the close-up closed
+        {{1, 78, 11}, "STAGE084", "S084Lock", "Slot1"},           // the key put away: no view change
+        {{}, "STAGE030", "S030Handle", ""},                       // a view set by a call
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view + " " + c.failed + " then " + c.then);
+        enter(c.flags, c.view);
+        EXPECT_FALSE(tapChanges(object(c.failed)));
+        frames(30); // still fully shown
+        ASSERT_NE(answer().caption(), "");
+        ASSERT_EQ(answer().opacity(), 1.0f);
+        if (c.then.empty())
+            call("Moves.STAGE001");
+        else
+            EXPECT_TRUE(tapChanges(object(c.then)));
+        frames(1);
+        EXPECT_EQ(answer().caption(), "");
+        EXPECT_EQ(answer().opacity(), 0.0f);
+        EXPECT_FALSE(object("TapCaption").get<engine::Image>()->enabled);
+    }
+}
+
+// While a sequence holds the room's taps, the brass gear by the menu turns, once the hold has
+// lasted 0.3 s (a shorter hold shows nothing); it is gone when the hold ends. Neither shows in
+// the trace.
+TEST_F(Room1Aids, TheGearTurnsWhileASequenceHoldsTheRoomsTaps) {
+    enter({}, "STAGE026");
+    const auto& hold = *rt.findActive<room::SequenceHold>();
+    const engine::Object& gear = object("HoldCue");
+    EXPECT_FALSE(hold.cueShown());
+    rt.ui().tap(object("S026Cord")); // the curtains draw back over a few seconds
+    frames(1);
+    ASSERT_TRUE(hold.holding());
+    frames(15); // 0.27 s
+    EXPECT_FALSE(hold.cueShown());
+    frames(3);
+    EXPECT_TRUE(hold.cueShown());
+    EXPECT_TRUE(gear.get<engine::Image>()->enabled);
+    const float turned = gear.rotationZ();
+    frames(30);
+    EXPECT_TRUE(hold.cueShown());
+    EXPECT_LT(gear.rotationZ(), turned - 10) << "turns clockwise";
+    for (int f = 0; f < 600 && hold.holding(); ++f)
+        frames(1);
+    ASSERT_FALSE(hold.holding());
+    EXPECT_FALSE(hold.cueShown());
+    EXPECT_TRUE(gear.activeSelf());
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.find("HoldCue"), std::string::npos) << line;
 }
 
 // The bar's top line names the item in hand with its icon, in the device's language; it stays
