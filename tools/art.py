@@ -68,7 +68,7 @@ class Views:
 
     def __init__(self):
         self.stages = {}    # n -> dict(drawing, view, show, hide, hotspots, place, file)
-        self.overlays = {}  # object name -> (drawing file stem or None, group id, place file)
+        self.overlays = {}  # object name -> dict(group, gone, file): the group it is drawn from
         self.items = {}     # ITEMk_v -> dict
         self.icons = {}     # "k_f" -> dict
         for path in sorted(ROOM_ART.glob("*.toml")) if ROOM_ART.is_dir() else []:
@@ -80,7 +80,14 @@ class Views:
                     raise ArtError(f"{path.name}: stage {n} is in {self.stages[n]['file']} too")
                 self.stages[n] = dict(st, place=place, file=path.name)
             for name, group in data.get("overlay", {}).items():
-                self.overlays[name] = dict(group=group, file=path.name)
+                # A name = "group" draws that group alone; { group = "...", gone = true } draws the
+                # view without it, over its box: the place as it is once the thing is taken.
+                if isinstance(group, dict):
+                    if set(group) - {"group", "gone"} or not isinstance(group.get("group"), str):
+                        raise ArtError(f"{path.name}: overlay {name} is a group or {{ group = ..., gone = true }}")
+                    self.overlays[name] = dict(group=group["group"], gone=bool(group.get("gone")), file=path.name)
+                else:
+                    self.overlays[name] = dict(group=group, gone=False, file=path.name)
         items = ITEM_ART / "items.toml"
         if items.exists():
             data = read_toml(items)
@@ -331,12 +338,20 @@ class Drawing:
             if target is None:
                 return []
             mm = compose(m, [1, 0, 0, 1, float(el.get("x", 0)), float(el.get("y", 0))])
-            return self._points(target, compose(mm, parse_transform(target.get("transform"))), depth + 1,
-                                round_shapes, skip_hit, shown)
-        out = [apply(m, *p) for p in shape_points(el, round_shapes)]
-        for child in el:
-            out += self._points(child, compose(m, parse_transform(child.get("transform"))), depth, round_shapes,
-                                skip_hit, shown)
+            out = self._points(target, compose(mm, parse_transform(target.get("transform"))), depth + 1,
+                               round_shapes, skip_hit, shown)
+        else:
+            out = [apply(m, *p) for p in shape_points(el, round_shapes)]
+            for child in el:
+                out += self._points(child, compose(m, parse_transform(child.get("transform"))), depth, round_shapes,
+                                    skip_hit, shown)
+        clip = self.by_id.get((el.get("clip-path") or "").removeprefix("url(#").removesuffix(")"))
+        if clip is not None and len(out) >= 3:
+            # Clipped: what it draws lies within the clip path's box (in the element's own units).
+            edge = [apply(m, *p) for c in clip for p in shape_points(c, True)]
+            if edge:
+                xs, ys = [p[0] for p in edge], [p[1] for p in edge]
+                out = clip_to_rect(convex_hull(out), min(xs), min(ys), max(xs), max(ys))
         return out
 
     def outline(self, gid, thumb=0.0, shown=None):
@@ -361,6 +376,19 @@ class Drawing:
         w = max(p[0] for p in inside) - min(p[0] for p in inside)
         h = max(p[1] for p in inside) - min(p[1] for p in inside)
         return marked if min(w, h) < thumb else inside
+
+    def drawn_box(self, gid, shown=None):
+        """(x, y, w, h) of all the group draws (in the view whose (show, hide) is shown), its hit
+        shapes left out: the picture of an overlay, which must hold its shadow and all its parts."""
+        el = self.by_id.get(gid)
+        if el is None:
+            raise ArtError(f"{self.path.relative_to(ROOT)} has no group id=\"{gid}\"")
+        shown = (set(shown[0]) | {gid}, set(shown[1]) - {gid}) if shown else None
+        pts = self._points(el, self.matrix_to(el), skip_hit=True, shown=shown)
+        if not pts:
+            return self.bbox(gid)
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        return (min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys))
 
     def bbox(self, gid):
         """(x, y, w, h) of the group's tap area: its class="hit" shape, else all it draws."""
@@ -564,6 +592,18 @@ def alone_svg(d, gid, rect, px, css):
     m = d.matrix_to(parent) if parent is not None and parent is not d.root else [1, 0, 0, 1, 0, 0]
     keep = [el for el in d.root if el.tag.replace(SVG_NS, "") in ("defs", "style")]
     body = "".join(ET.tostring(el, encoding="unicode") for el in keep)
+    # What the group uses from elsewhere in the drawing (the wall seen through a gap) comes along
+    # as a definition, so it draws as it does in the whole drawing.
+    kept = {id(x) for el in keep for x in el.iter()}
+    used, todo = [], [d.by_id[gid]]
+    while todo:
+        for el in todo.pop().iter():
+            ref = d.by_id.get((el.get("href") or el.get(XLINK) or "").lstrip("#")) if el.tag == f"{SVG_NS}use" else None
+            if ref is not None and id(ref) not in kept and ref not in used:
+                used.append(ref)
+                todo.append(ref)
+    if used:
+        body += "<defs>" + "".join(ET.tostring(el, encoding="unicode") for el in used) + "</defs>"
     group = ET.tostring(d.by_id[gid], encoding="unicode")
     x, y, w, h = rect
     return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
@@ -840,8 +880,9 @@ def drawn(v):
     return v is not None and drawing_path(v).exists()
 
 
-def art_area(v, key, where, square=False):
-    """The area of the hotspot or overlay `key` of a drawn view, or None when it names none."""
+def art_area(v, key, where, square=False, whole=False):
+    """The area of the hotspot or overlay `key` of a drawn view, or None when it names none: its
+    tap rectangle, or with whole all that its group draws there (an overlay's picture)."""
     group = v.get("hotspots", {}).get(key) if isinstance(key, str) else key[0]
     if group is None:
         return None
@@ -849,7 +890,7 @@ def art_area(v, key, where, square=False):
     if not d.has(group):  # a fault `check` reports; the build keeps going with a card
         print(f"tools/art.py: {where}: {d.path.name} has no group {group}", file=sys.stderr)
         return None
-    box = d.bbox(group)
+    box = d.drawn_box(group, (v.get("show", []), v.get("hide", []))) if whole else d.bbox(group)
     area = area_in_view(box, view_rect(v, square))
     if area is None:
         raise ArtError(f"{where}: {key} ({group}) lies outside the view")
@@ -970,7 +1011,7 @@ def build_table(locks_file, model_dir=MODEL):
             # shows is a child placed over the drawn thing.
             centre, size = GRID[0] if o.get("covers") else next(cells)
             group = views.overlays.get(o["name"], {}).get("group") if art else None
-            area = art_area(v, (group,), where) if group else None
+            area = art_area(v, (group,), where, whole=True) if group else None
             text = o["text"] + (f": {clues[o['clue']]}" if "clue" in o else "")
             hots = []
             if area is None:
@@ -988,10 +1029,13 @@ def build_table(locks_file, model_dir=MODEL):
                 dx, dy = centre[0] / VIEW_STAGE[0], centre[1] / VIEW_STAGE[1]
                 box = [round(area[0] - dx, 5), round(area[1] - dy, 5), area[2], area[3]]
                 pic, color, text, text_area = f"room/{o['name']}.webp", [1, 1, 1], "", box
-                shape = art_outline(v, group, area)
+                # Its hotspot is the thing's tap rectangle, within the picture that holds its shadow.
+                tap = art_area(v, (group,), where)
+                tap_box = [round(tap[0] - dx, 5), round(tap[1] - dy, 5), tap[2], tap[3]]
+                shape = art_outline(v, group, tap)
                 for h in o.get("hotspots", []):
-                    hots.append(hotspot(f"S{n:03d}{h['key']}", h, where, answers, area=box, outline=shape, fill=NO_FILL,
-                                        text=""))
+                    hots.append(hotspot(f"S{n:03d}{h['key']}", h, where, answers, area=tap_box, outline=shape,
+                                        fill=NO_FILL, text=""))
                 osize = list(VIEW_STAGE)
             row["overlay"].append(dict(name=o["name"], position=list(centre), size=osize, box=box, picture=pic,
                                        color=color, active=o["active"], text=text, textArea=text_area,
@@ -999,7 +1043,7 @@ def build_table(locks_file, model_dir=MODEL):
         for name, sh in sorted(model.shown.items()):
             # Drawn only: a view not drawn yet says what it shows in its words.
             group = views.overlays.get(name, {}).get("group") if art and sh["stage"] == n else None
-            area = art_area(v, (group,), where) if group else None
+            area = art_area(v, (group,), where, whole=True) if group else None
             if area is not None:
                 row["shown"].append(dict(name=name, area=area, picture=f"room/{name}.webp", flag=sh["flag"],
                                          clear=sh.get("clear", False)))
@@ -1138,8 +1182,9 @@ def overlay_places(model):
 
 
 def overlay_groups_on(model, views, n):
+    """The groups a stage's own picture leaves out, for its overlays to draw."""
     return [views.overlays[name]["group"] for name, st in overlay_places(model).items()
-            if st == n and name in views.overlays]
+            if st == n and name in views.overlays and not views.overlays[name]["gone"]]
 
 
 def picture_list():
@@ -1215,12 +1260,15 @@ def render_one(kind, name, out):
         v = views.stage_of(n)
         group = views.overlays[name]["group"]
         rect = view_rect(v)
-        area = area_in_view(drawing(drawing_path(v)).bbox(group), rect)
+        area = area_in_view(drawing(drawing_path(v)).drawn_box(group, (v.get("show", []), v.get("hide", []))), rect)
         if area is None:
             raise ArtError(f"{name}: {group} lies outside the view of stage {n:03d}")
         crop = (rect[0] + area[0] * rect[2], rect[1] + area[1] * rect[3], area[2] * rect[2], area[3] * rect[3])
         px = (max(1, round(area[2] * VIEW_STAGE[0])), max(1, round(area[3] * VIEW_STAGE[1])))
-        render_view(v, out, px, name, only=group, crop=crop)
+        if views.overlays[name]["gone"]:
+            render_view(v, out, px, name, crop=crop, extra_hide=overlay_groups_on(model, views, n) + [group])
+        else:
+            render_view(v, out, px, name, only=group, crop=crop)
     elif kind == "item":
         render_view(views.items[name], out, (VIEW_STAGE[0], VIEW_STAGE[1]), name)
     elif kind == "icon":
