@@ -796,6 +796,16 @@ def check_views(views):
 
     for n, v in sorted(views.stages.items()):
         check(f"{v['file']} stage {n}", v)
+    places = overlay_places(Model())
+    for name, o in views.overlays.items():
+        v = views.stages.get(places.get(name))
+        if v is None or not drawing_path(v).exists():
+            continue
+        d = drawing(drawing_path(v))
+        if not d.has(o["group"]):
+            faults.append(f"{o['file']} overlay {name}: {d.path.name} has no group {o['group']}")
+        elif area_in_view(d.drawn_box(o["group"], (v.get("show", []), v.get("hide", []))), view_rect(v)) is None:
+            faults.append(f"{o['file']} overlay {name}: {o['group']} lies outside the view of stage {places[name]:03d}")
     for name, v in views.items.items():
         check(f"items.toml {name}", v)
     for name, v in views.icons.items():
