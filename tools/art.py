@@ -154,6 +154,41 @@ def apply(m, x, y):
     return (m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5])
 
 
+def arc_points(x1, y1, rx, ry, phi, large, sweep, x2, y2, steps=16):
+    """Points along an elliptical arc from (x1, y1) to (x2, y2), as SVG draws it: the centre found
+    from the end points, the flags and the radii (enlarged where they cannot span the ends), then
+    points a little outside the arc so that their hull holds it."""
+    if rx == 0 or ry == 0 or (x1, y1) == (x2, y2):
+        return [(x2, y2)]
+    c, s_ = math.cos(math.radians(phi)), math.sin(math.radians(phi))
+    dx, dy = (x1 - x2) / 2, (y1 - y2) / 2
+    xp, yp = c * dx + s_ * dy, -s_ * dx + c * dy
+    grow = (xp / rx) ** 2 + (yp / ry) ** 2
+    if grow > 1:
+        rx, ry = rx * math.sqrt(grow), ry * math.sqrt(grow)
+    num = rx * rx * ry * ry - rx * rx * yp * yp - ry * ry * xp * xp
+    den = rx * rx * yp * yp + ry * ry * xp * xp
+    k = math.sqrt(max(0.0, num / den)) * (-1 if large == sweep else 1)
+    cxp, cyp = k * rx * yp / ry, -k * ry * xp / rx
+    cx, cy = c * cxp - s_ * cyp + (x1 + x2) / 2, s_ * cxp + c * cyp + (y1 + y2) / 2
+    angle = lambda ux, uy: math.atan2(uy, ux)
+    t1 = angle((xp - cxp) / rx, (yp - cyp) / ry)
+    dt = angle((-xp - cxp) / rx, (-yp - cyp) / ry) - t1
+    if sweep and dt < 0:
+        dt += 2 * math.pi
+    elif not sweep and dt > 0:
+        dt -= 2 * math.pi
+    out = 1 / math.cos(abs(dt) / steps / 2)  # so that the points' hull holds the arc between them
+    pts = []
+    for i in range(steps + 1):
+        t = t1 + dt * i / steps
+        f = 1 if i in (0, steps) else out
+        ex, ey = rx * f * math.cos(t), ry * f * math.sin(t)
+        pts.append((c * ex - s_ * ey + cx, s_ * ex + c * ey + cy))
+    pts[-1] = (x2, y2)
+    return pts
+
+
 def path_points(d):
     tokens = re.findall(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d*\.\d+|\d+\.?)(?:[eE][-+]?\d+)?", d or "")
     pts, i, cmd = [], 0, None
@@ -184,13 +219,11 @@ def path_points(d):
             y = num() + (y if rel else 0)
         elif up == "A":
             rx, ry = abs(num()), abs(num())
-            num(), num(), num()
+            phi, large, sweep = num(), num(), num()
             nx, ny = num(), num()
             if rel:
                 nx, ny = nx + x, ny + y
-            # The arc stays within its radii of both ends.
-            for px, py in ((x, y), (nx, ny)):
-                pts += [(px - rx, py - ry), (px + rx, py + ry)]
+            pts += arc_points(x, y, rx, ry, phi, large, sweep, nx, ny)
             x, y = nx, ny
         else:
             vals = [num() for _ in range(counts[up])]
