@@ -1121,11 +1121,15 @@ def build_table(locks_file, model_dir=MODEL):
         where = name
         cells = iter([((x, 330), (280, 130)) for x in (-300, 0, 300)])
         form = forms[min(len(forms), f) - 1]
+        words = art_area(v, (v["words"],), where) if art and v.get("words") else None
+        if words:  # over the drawn group the view names, in the close-up's own fractions
+            x0, w0 = ITEM_PICTURE
+            words = [round(x0 + words[0] * w0, 5), words[1], round(words[2] * w0, 5), words[3]]
         row = dict(name=f"View{name}", x=-model.step * j,
                    picture=f"items/{name}.webp" if art else "",
                    color=[1, 1, 1] if art else [round(c * 0.55, 3) for c in form["color"]],
                    caption=iv.get("read", "") if art else iv["text"],
-                   captionArea=READ_AREA if art else CAPTION_AREA,
+                   captionArea=(words or READ_AREA) if art else CAPTION_AREA,
                    captionColor=[0.16, 0.11, 0.07] if art else [1, 1, 1],
                    hotspot=[], back=[], close=[dict(name=f"{name}Close", do=["ItemWaku.ITEM_CLOSE"])])
         for h in iv.get("hotspots", []):
