@@ -894,7 +894,10 @@ TEST_F(Room1Aids, AFlagPictureFollowsItsFlagAtOnceBothWays) {
 
 // The wider views follow a change made closer: the chest opens once its latch has sprung, the
 // crawlspace is lit by the flashlight and its lever goes down when pulled, the panel's lamp
-// lights with the machine.
+// lights with the machine; the cabinet's bolts go once it is wound and its shelf is bare once
+// the flashlight is taken; the machine loses its cover and runs, the panel takes its lever and
+// the chain goes slack as the bookcase slides; the desk's close-ups lie in shadow until the
+// curtains open; the vent opens, the wardrobe's key turns, the winch winds and the boards drop.
 TEST_F(Room1Aids, AWiderViewShowsWhatChangedCloser) {
     struct Case {
         std::vector<int> flags;
@@ -916,6 +919,27 @@ TEST_F(Room1Aids, AWiderViewShowsWhatChangedCloser) {
         {{131, 132}, "STAGE087", {}, {"CrawlDarkFromAfar", "CrawlLeverFromAfar"}},
         {{}, "STAGE012", {"PanelLampDarkFromAfar"}, {"PanelLampLitFromAfar"}},
         {{120}, "STAGE012", {"PanelLampLitFromAfar"}, {"PanelLampDarkFromAfar"}},
+        {{}, "STAGE010", {"LatchBoltsFromAfar"}, {"FlashlightGoneFromAfar"}},
+        {{109, 110, 90}, "STAGE010", {"FlashlightGoneFromAfar"}, {"LatchBoltsFromAfar"}},
+        {{},
+         "STAGE012",
+         {"MachineCoverFromAfar", "PanelSocketBareFromAfar", "PanelLeverUpFromAfar", "ChainTautFromAfar"},
+         {"MachineLeverDownFromAfar", "MachineRunningFromAfar", "ChainSlackFromAfar"}},
+        {{118, 119, 120, 121, 122, 113},
+         "STAGE012",
+         {"MachineLeverDownFromAfar", "MachineRunningFromAfar", "ChainSlackFromAfar"},
+         {"MachineCoverFromAfar", "PanelSocketBareFromAfar", "PanelLeverUpFromAfar", "ChainTautFromAfar"}},
+        {{120, 121}, "STAGE018", {}, {"PanelSocketEmpty"}},
+        {{}, "STAGE022", {"DeskShadowOverDrawer"}, {}},
+        {{111}, "STAGE022", {}, {"DeskShadowOverDrawer"}},
+        {{84, 129},
+         "STAGE011",
+         {"VentGrilleAsideFromAfar", "WardrobeUnlockedFromAfar"},
+         {"VentCoverFromAfar"}},
+        {{133, 134, 135},
+         "STAGE056",
+         {"WinchChainTautFromAfar"},
+         {"WinchChainSlackFromAfar", "FloorboardsFromAfar"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.stage << " with " << c.flags.size() << " flags");
