@@ -68,7 +68,7 @@ class Views:
 
     def __init__(self):
         self.stages = {}    # n -> dict(drawing, view, show, hide, hotspots, place, file)
-        self.overlays = {}  # object name -> dict(group, gone, file): the group it is drawn from
+        self.overlays = {}  # object name -> dict(group, patch, show, hide, file): what it is drawn from
         self.items = {}     # ITEMk_v -> dict
         self.icons = {}     # "k_f" -> dict
         for path in sorted(ROOM_ART.glob("*.toml")) if ROOM_ART.is_dir() else []:
@@ -80,14 +80,21 @@ class Views:
                     raise ArtError(f"{path.name}: stage {n} is in {self.stages[n]['file']} too")
                 self.stages[n] = dict(st, place=place, file=path.name)
             for name, group in data.get("overlay", {}).items():
-                # A name = "group" draws that group alone; { group = "...", gone = true } draws the
-                # view without it, over its box: the place as it is once the thing is taken.
+                # A name = "group" draws that group alone. A table is a patch of the view itself
+                # over the group's box: { group = "...", gone = true } without the group (the place
+                # once the thing is taken), with show and hide the view with those groups shown and
+                # hidden (a lid opened over what it covered).
                 if isinstance(group, dict):
-                    if set(group) - {"group", "gone"} or not isinstance(group.get("group"), str):
-                        raise ArtError(f"{path.name}: overlay {name} is a group or {{ group = ..., gone = true }}")
-                    self.overlays[name] = dict(group=group["group"], gone=bool(group.get("gone")), file=path.name)
+                    lists = all(isinstance(group.get(k, []), list) for k in ("show", "hide"))
+                    if set(group) - {"group", "gone", "show", "hide"} or not isinstance(group.get("group"), str) \
+                            or not lists:
+                        raise ArtError(f"{path.name}: overlay {name} is a group or {{ group = ..., gone = true, "
+                                       "show = [...], hide = [...] }}")
+                    hide = list(group.get("hide", [])) + ([group["group"]] if group.get("gone") else [])
+                    self.overlays[name] = dict(group=group["group"], patch=True, show=list(group.get("show", [])),
+                                               hide=hide, file=path.name)
                 else:
-                    self.overlays[name] = dict(group=group, gone=False, file=path.name)
+                    self.overlays[name] = dict(group=group, patch=False, show=[], hide=[], file=path.name)
         items = ITEM_ART / "items.toml"
         if items.exists():
             data = read_toml(items)
@@ -560,7 +567,7 @@ def cull_css(d, rect, keep=()):
             if el.tag.replace(SVG_NS, "") not in DRAWN_TAGS or id(el) in inside_defs:
                 continue
             try:
-                d.boxes[gid] = d.bbox(gid) if el.tag.replace(SVG_NS, "") == "g" else None
+                d.boxes[gid] = d.drawn_box(gid) if el.tag.replace(SVG_NS, "") == "g" else None
             except ArtError:
                 continue
     x0, y0 = rect[0] - CULL_MARGIN, rect[1] - CULL_MARGIN
@@ -574,7 +581,7 @@ def cull_css(d, rect, keep=()):
     return "".join(out)
 
 
-def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), square=False, crop=None):
+def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), square=False, crop=None, extra_show=()):
     path = drawing_path(v)
     d = drawing(path)
     rect = crop or view_rect(v, square)
@@ -592,7 +599,7 @@ def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), squ
                      for i in range(0, len(flat), 2)]
             boxes.append((k, box, shape))
         extra = outline_markup(boxes, rect)
-    css = css_for(v.get("show", []), list(v.get("hide", [])) + list(extra_hide))
+    css = css_for(list(v.get("show", [])) + list(extra_show), list(v.get("hide", [])) + list(extra_hide))
     size = px
     if Path(out).suffix == ".webp":
         rect, px = snapped(rect, px)
@@ -835,9 +842,10 @@ def check_views(views):
         if v is None or not drawing_path(v).exists():
             continue
         d = drawing(drawing_path(v))
-        if not d.has(o["group"]):
-            faults.append(f"{o['file']} overlay {name}: {d.path.name} has no group {o['group']}")
-        elif area_in_view(d.drawn_box(o["group"], (v.get("show", []), v.get("hide", []))), view_rect(v)) is None:
+        missing = [g for g in [o["group"]] + o["show"] + o["hide"] if not d.has(g)]
+        if missing:
+            faults.append(f"{o['file']} overlay {name}: {d.path.name} has no group {missing[0]}")
+        elif area_in_view(overlay_box(v, o), view_rect(v)) is None:
             faults.append(f"{o['file']} overlay {name}: {o['group']} lies outside the view of stage {places[name]:03d}")
     for name, v in views.items.items():
         check(f"items.toml {name}", v)
@@ -1088,6 +1096,8 @@ def build_table(locks_file, model_dir=MODEL):
             group = views.overlays.get(name, {}).get("group") if art and sh["stage"] == n else None
             area = art_area(v, (group,), where, whole=True) if group else None
             if area is not None:
+                area = area_in_view(overlay_box(v, views.overlays[name]), view_rect(v))
+            if area is not None:
                 row["shown"].append(dict(name=name, area=area, picture=f"room/{name}.webp", flag=sh["flag"],
                                          clear=sh.get("clear", False)))
         if n in lock_of:
@@ -1231,7 +1241,18 @@ def overlay_places(model):
 def overlay_groups_on(model, views, n):
     """The groups a stage's own picture leaves out, for its overlays to draw."""
     return [views.overlays[name]["group"] for name, st in overlay_places(model).items()
-            if st == n and name in views.overlays and not views.overlays[name]["gone"]]
+            if st == n and name in views.overlays and not views.overlays[name]["patch"]]
+
+
+def overlay_box(v, o):
+    """(x, y, w, h) in drawing units of what an overlay draws on its stage's view: its group, and
+    for a patch the groups it shows too."""
+    d = drawing(drawing_path(v))
+    shown = (list(v.get("show", [])) + o["show"], list(v.get("hide", [])) + o["hide"])
+    boxes = [d.drawn_box(g, shown) for g in [o["group"]] + o["show"]]
+    x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
+    x1, y1 = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
+    return (x0, y0, x1 - x0, y1 - y0)
 
 
 def picture_list():
@@ -1305,15 +1326,17 @@ def render_one(kind, name, out):
     elif kind == "overlay":
         n = overlay_places(model)[name]
         v = views.stage_of(n)
-        group = views.overlays[name]["group"]
+        o = views.overlays[name]
+        group = o["group"]
         rect = view_rect(v)
-        area = area_in_view(drawing(drawing_path(v)).drawn_box(group, (v.get("show", []), v.get("hide", []))), rect)
+        area = area_in_view(overlay_box(v, o), rect)
         if area is None:
             raise ArtError(f"{name}: {group} lies outside the view of stage {n:03d}")
         crop = (rect[0] + area[0] * rect[2], rect[1] + area[1] * rect[3], area[2] * rect[2], area[3] * rect[3])
         px = (max(1, round(area[2] * VIEW_STAGE[0])), max(1, round(area[3] * VIEW_STAGE[1])))
-        if views.overlays[name]["gone"]:
-            render_view(v, out, px, name, crop=crop, extra_hide=overlay_groups_on(model, views, n) + [group])
+        if o["patch"]:
+            render_view(v, out, px, name, crop=crop, extra_show=o["show"],
+                        extra_hide=overlay_groups_on(model, views, n) + o["hide"])
         else:
             render_view(v, out, px, name, only=group, crop=crop)
     elif kind == "item":
