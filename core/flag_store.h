@@ -4,11 +4,10 @@
 // object. Every change is traced as "flag N on|off" / "consent N on|off", counted as one of the
 // runtime's changes, and told at once to whoever watches that flag.
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "core/scene_singleton.h"
 
@@ -30,11 +29,19 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
             unwatch();
             store_ = &store;
             flag_ = n;
-            store.watchers_.push_back(this);
+            next_ = nullptr;
+            // At the end of its flag's list, so that watchers hear a change in the order they came.
+            Watcher** end = &store.first_[static_cast<std::size_t>(n)];
+            for (prev_ = nullptr; *end; end = &(*end)->next_)
+                prev_ = *end;
+            *end = this;
         }
         void unwatch() {
-            if (store_) std::erase(store_->watchers_, this);
+            if (!store_) return;
+            (prev_ ? prev_->next_ : store_->first_[static_cast<std::size_t>(flag_)]) = next_;
+            if (next_) next_->prev_ = prev_;
             store_ = nullptr;
+            prev_ = next_ = nullptr;
         }
         // Called from set(); must not watch or unwatch.
         virtual void flagChanged(bool value) = 0;
@@ -43,11 +50,14 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
         friend BoolStore;
         BoolStore* store_ = nullptr;
         int flag_ = 0;
+        Watcher* prev_ = nullptr; // its neighbours among the watchers of the same flag
+        Watcher* next_ = nullptr;
     };
 
     ~BoolStore() override {
-        for (Watcher* w : watchers_)
-            w->store_ = nullptr;
+        for (Watcher* w : first_)
+            for (; w; w = std::exchange(w->next_, nullptr))
+                w->store_ = nullptr, w->prev_ = nullptr;
     }
 
     static constexpr int size = static_cast<int>(N);
@@ -62,8 +72,8 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
         bits_[static_cast<std::size_t>(n) / 64] ^= std::uint64_t{1} << (static_cast<std::size_t>(n) % 64);
         this->runtime().noteChange(); // what per-frame checks of the flags wait for
         this->runtime().trace().line(Self::kTraceName, n, v ? "on" : "off");
-        for (Watcher* w : watchers_)
-            if (w->flag_ == n) w->flagChanged(v);
+        for (Watcher* w = first_[static_cast<std::size_t>(n)]; w; w = w->next_)
+            w->flagChanged(v);
     }
     int length() const { return size; }
     void ResetFlags() {
@@ -80,7 +90,7 @@ template <class Self, std::size_t N> class BoolStore : public SceneSingleton<Sel
   private:
     std::array<bool, N> flags_{};
     std::array<std::uint64_t, (N + 63) / 64> bits_{}; // the same flags, packed
-    std::vector<Watcher*> watchers_;
+    std::array<Watcher*, N> first_{};                 // each flag's watchers, a list through Watcher::next_
 };
 
 class FlagManager : public BoolStore<FlagManager, 256> {

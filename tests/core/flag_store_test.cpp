@@ -249,13 +249,22 @@ TEST_F(FlagStoreTest, FlagChangesAreTracedOnlyWhenTheyChange) {
 // The packed words and the runtime's change count follow every change too.
 TEST_F(FlagStoreTest, AWatcherHearsItsFlagAtOnceAndTheStoreOrTheWatcherMayGoFirst) {
     game.load("stores");
+    std::vector<int> order; // which watcher heard, in turn
     struct Heard : FlagManager::Watcher {
+        Heard(std::vector<int>& order, int id) : order(order), id(id) {}
+        std::vector<int>& order;
+        int id;
         std::vector<bool> values;
-        void flagChanged(bool value) override { values.push_back(value); }
+        void flagChanged(bool value) override {
+            values.push_back(value);
+            order.push_back(id);
+        }
     };
-    auto early = std::make_unique<Heard>();
-    Heard late;
+    auto early = std::make_unique<Heard>(order, 1);
+    auto middle = std::make_unique<Heard>(order, 2);
+    Heard late(order, 3);
     early->watch(flags(), 70);
+    middle->watch(flags(), 70);
     late.watch(flags(), 70);
     const std::uint64_t before = rt.changes();
     flags().set(70, true);
@@ -263,13 +272,18 @@ TEST_F(FlagStoreTest, AWatcherHearsItsFlagAtOnceAndTheStoreOrTheWatcherMayGoFirs
     flags().set(70, true); // no change
     EXPECT_EQ(late.values, std::vector<bool>{true});
     EXPECT_EQ(early->values, std::vector<bool>{true});
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})); // in the order they came
     EXPECT_EQ(rt.changes(), before + 2);
     EXPECT_EQ(flags().word(1), (std::uint64_t{1} << 6) | (std::uint64_t{1} << 7));
     EXPECT_EQ(flags().word(0) | flags().word(2) | flags().word(3), 0u);
 
-    early.reset(); // the store forgets it
+    middle.reset(); // the store forgets it, and the watchers on either side stay
     flags().set(70, false);
-    EXPECT_EQ(late.values, (std::vector<bool>{true, false}));
+    early.reset();
+    flags().set(70, true);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 3, 3}));
+    EXPECT_EQ(late.values, (std::vector<bool>{true, false, true}));
+    flags().set(70, false);
     EXPECT_EQ(flags().word(1), std::uint64_t{1} << 7);
 
     rt.destroy(game.object("FlagStore"));
