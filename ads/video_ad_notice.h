@@ -8,12 +8,7 @@
 #include <memory>
 
 #include "engine/component.h"
-
-namespace engine {
-class Image;
-class Object;
-class Text;
-} // namespace engine
+#include "ui/fading_caption.h"
 
 namespace game {
 
@@ -26,16 +21,12 @@ class VideoAdNotice : public engine::Component {
     void onStart() override; // listens to both video networks
     void onUpdate() override;
 
-    float opacity() const { return opacity_; }
+    float opacity() const { return caption_.opacity(); }
 
   private:
     void closed(bool toTheEnd);
-    void setOpacity(float a);
 
-    engine::Image* picture_ = nullptr;
-    engine::Text* text_ = nullptr;
-    double shownAt_ = -1;
-    float opacity_ = 0;
+    FadingCaption caption_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0); // a late event finds nobody
 };
 

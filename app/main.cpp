@@ -86,14 +86,8 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 int runHeadless(engine::Runtime& rt, backends::SimulatedAdNetwork& ads, const Options& o) {
-    if (!o.scene.empty()) {
-        try {
-            rt.loadScene(o.scene);
-        } catch (const engine::SceneError& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
-        }
-    }
+    if (!o.scene.empty())
+        if (int failed = backends::loadStartScene([&] { rt.loadScene(o.scene); })) return failed;
     auto result = backends::runScriptFile(rt, o.script, std::cout, {nullptr, &ads});
     if (result.exitCode) std::cerr << result.error << "\n";
     return result.exitCode;

@@ -1,6 +1,5 @@
 #include "room/tap_answer.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "audio/audio_manager.h"
@@ -48,11 +47,9 @@ std::vector<const RuleComponent*> roomSequences(engine::Runtime& rt) {
 // ---------------------------------------------------------------------------------------------
 
 void TapAnswer::onStart() {
-    picture_ = object().get<engine::Image>();
-    text_ = Words ? Words->get<engine::Text>() : nullptr;
+    caption_.attach(object(), Words);
     sequences_ = roomSequences(runtime());
-    setOpacity(0);
-    if (text_) text_->text.clear();
+    if (engine::Text* words = caption_.words()) words->text.clear();
 }
 
 TapAnswer::State TapAnswer::now() {
@@ -103,19 +100,18 @@ void TapAnswer::after(const std::string& line, bool inHandToo) {
 }
 
 void TapAnswer::say(const std::string& words) {
-    if (!text_ || words.empty()) return;
-    text_->text = words;
-    shownAt_ = runtime().time();
+    engine::Text* text = caption_.words();
+    if (!text || words.empty()) return;
+    text->text = words;
+    caption_.show(runtime().time());
     shownRooms_ = roomsAt();
     shownItems_ = itemsAt();
-    setOpacity(1);
 }
 
 void TapAnswer::hide() {
-    if (shownAt_ < 0) return;
-    setOpacity(0);
-    shownAt_ = -1;
-    if (text_) text_->text.clear();
+    if (!caption_.shown()) return;
+    caption_.hide();
+    caption_.words()->text.clear(); // shown only with words
 }
 
 engine::Vec3 TapAnswer::roomsAt() const {
@@ -126,30 +122,14 @@ engine::Vec3 TapAnswer::itemsAt() const {
 }
 
 void TapAnswer::onUpdate() {
-    if (shownAt_ < 0) return;
+    if (!caption_.shown()) return;
     if (!(roomsAt() == shownRooms_) || !(itemsAt() == shownItems_)) return hide(); // said of another view
-    const double age = runtime().time() - shownAt_;
-    if (age < shownSeconds) return;
-    const double left = 1 - (age - shownSeconds) / std::max(fadeSeconds, 1e-3);
-    if (left > 0) {
-        setOpacity(static_cast<float>(left));
-        return;
-    }
-    hide();
-}
-
-void TapAnswer::setOpacity(float a) {
-    opacity_ = a;
-    if (picture_) {
-        picture_->color.a = a;
-        picture_->enabled = a > 0;
-    }
-    if (text_) text_->color.a = a;
+    if (caption_.fade(runtime().time(), shownSeconds, fadeSeconds)) caption_.words()->text.clear();
 }
 
 const std::string& TapAnswer::caption() const {
     static const std::string none;
-    return text_ ? text_->text : none;
+    return caption_.words() ? caption_.words()->text : none;
 }
 
 // ---------------------------------------------------------------------------------------------

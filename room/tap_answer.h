@@ -25,12 +25,11 @@
 
 #include "engine/component.h"
 #include "engine/types.h"
+#include "ui/fading_caption.h"
 
 namespace engine {
 class Button;
 class Image;
-class Object;
-class Text;
 } // namespace engine
 
 namespace room {
@@ -58,7 +57,7 @@ class TapAnswer : public engine::Component {
 
     // The caption now: its words ("" when none shows) and how opaque it is (0 to 1).
     const std::string& caption() const;
-    float opacity() const { return opacity_; }
+    float opacity() const { return caption_.opacity(); }
 
   private:
     struct State {
@@ -72,18 +71,14 @@ class TapAnswer : public engine::Component {
     State now();
     void say(const std::string& words);
     void hide();
-    void setOpacity(float a);
     engine::Vec3 roomsAt() const;
     engine::Vec3 itemsAt() const;
 
-    engine::Image* picture_ = nullptr;
-    engine::Text* text_ = nullptr;
+    game::FadingCaption caption_;
     std::vector<const RuleComponent*> sequences_;
     State before_;
     bool noted_ = false;
-    double shownAt_ = -1;
     engine::Vec3 shownRooms_, shownItems_; // the view the caption answered
-    float opacity_ = 0;
 };
 
 class HotspotAnswer : public engine::Component {

@@ -357,6 +357,16 @@ ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::os
     return runScript(rt, file, out, path, services);
 }
 
+int loadStartScene(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const engine::SceneError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value) {
     auto& d = rt.device();
     if (key == "net") {

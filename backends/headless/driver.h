@@ -50,6 +50,11 @@ std::optional<std::string> checkScript(std::istream& script, const std::string& 
 ScriptResult runScriptFile(engine::Runtime& rt, const std::string& path, std::ostream& out,
                            const ScriptServices& services = {});
 
+// Loads the scene a run starts in through `load`, which reads it (and may make it live): a
+// scene that cannot be read is exit code 2, its "FILE:LINE: message" printed on standard error.
+// 0 once it is loaded.
+int loadStartScene(const std::function<void()>& load);
+
 // Applies one device setting as the command line and the script spell it
 // ("net" "none", "platform" "android", ...). Returns false for an unknown value.
 bool applyDeviceSetting(engine::Runtime& rt, const std::string& key, const std::string& value);

@@ -576,16 +576,13 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         std::cerr << kNoDisplay << "\n";
         return 1;
     }
-    if (firstScene.valid()) {
-        try {
-            FirstScene first = firstScene.get();
-            rt.loadScene(std::move(first.scene));
-            app->adopt(std::move(first.pictures));
-        } catch (const engine::SceneError& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
-        }
-    }
+    if (firstScene.valid())
+        if (int failed = loadStartScene([&] {
+                FirstScene first = firstScene.get();
+                rt.loadScene(std::move(first.scene));
+                app->adopt(std::move(first.pictures));
+            }))
+            return failed;
     app->present();
 
     if (!o.script.empty()) {

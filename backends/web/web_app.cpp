@@ -182,14 +182,8 @@ int runWeb(std::unique_ptr<engine::Registry> registry, std::unique_ptr<engine::R
     }
     // The page owns full screen: it entered it from a tap, so it leaves it too.
     rt.device().fullscreenSwitch = [] { escape_exit_fullscreen(); };
-    if (!options.startScene.empty()) {
-        try {
-            rt.loadScene(options.startScene);
-        } catch (const engine::SceneError& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
-        }
-    }
+    if (!options.startScene.empty())
+        if (int failed = loadStartScene([&] { rt.loadScene(options.startScene); })) return failed;
     // The page's listeners hold the runtime from here on: only once nothing can fail.
     if (rt.device().android) escape_trap_back_button(&rt);
     escape_watch_visibility(&rt);
