@@ -449,26 +449,49 @@ TEST_F(Room1Scene, TheWayBackCoversNoHotspotAndNoWordsOfItsView) {
 
 // The corner buttons and the hold's gear lie over every view: no hotspot of a stage or close-up
 // may reach under them where the view shows (centred on the room window), or the corner would
-// take its taps and the gear would hide a thing to tap.
-TEST_F(Room1Scene, TheCornerButtonsCoverNoHotspotOfAnyView) {
+// take its taps and the gear would hide a thing to tap; nor may the words of a view, or the tap's
+// answer over it, lie under a corner button. A text is centred in its rectangle, so its words are
+// the middle band.
+TEST_F(Room1Scene, TheCornerButtonsCoverNoHotspotAndNoWordsOfAnyView) {
     const engine::Rect window = object("RoomWindow").canvasRect();
-    int hotspots = 0;
+    const auto words = [](const engine::Object& o) {
+        const engine::Rect r = o.canvasRect();
+        const float size = static_cast<float>(o.get<engine::Text>()->fontSize);
+        return engine::Rect{r.x, r.y + r.h / 2 - size, r.w, 2 * size};
+    };
+    constexpr const char* kCorners[] = {"MusicButton", "MenuOpenButton"};
+    for (const char* corner : kCorners)
+        EXPECT_FALSE(overlaps(words(object("TapCaptionWords")), object(corner).canvasRect()))
+            << "the tap's answer under " << corner;
+    int hotspots = 0, texts = 0;
     for (const char* strip : {"PanelRooms", "PanelItems"})
         for (engine::Object* view : object(strip).children()) {
             const engine::Rect at = view->canvasRect();
             const float dx = window.x + window.w / 2 - (at.x + at.w / 2);
             const float dy = window.y + window.h / 2 - (at.y + at.h / 2);
-            forEachUnder(*view, [&](engine::Object& o) {
-                if (!o.get<engine::Button>() || !o.get<room::HotspotAnswer>()) return;
-                ++hotspots;
-                engine::Rect r = o.canvasRect();
+            const auto shown = [&](engine::Rect r) {
                 r.x += dx;
                 r.y += dy;
-                for (const char* corner : {"MusicButton", "MenuOpenButton", "HoldCue"})
-                    EXPECT_FALSE(overlaps(r, object(corner).canvasRect())) << o.name() << " under " << corner;
+                return r;
+            };
+            forEachUnder(*view, [&](engine::Object& o) {
+                if (o.get<engine::Button>() && o.get<room::HotspotAnswer>()) {
+                    ++hotspots;
+                    for (const char* corner : {"MusicButton", "MenuOpenButton", "HoldCue"})
+                        EXPECT_FALSE(overlaps(shown(o.canvasRect()), object(corner).canvasRect()))
+                            << o.name() << " under " << corner;
+                }
+                if (const auto* text = o.get<engine::Text>();
+                    text && !text->text.empty() && text->color.a > 0) {
+                    ++texts;
+                    for (const char* corner : kCorners)
+                        EXPECT_FALSE(overlaps(shown(words(o)), object(corner).canvasRect()))
+                            << "the words of " << o.name() << " under " << corner;
+                }
             });
         }
     EXPECT_GT(hotspots, 150);
+    EXPECT_GT(texts, 10);
 }
 
 // A press on a close-up's picture reaches nothing of the stage behind it; once the close-up is
