@@ -583,7 +583,9 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
                 app->adopt(std::move(first.pictures));
             }))
             return failed;
-    app->present();
+    // A script may wait before its first frame, so the scene shows now; otherwise the first of
+    // --frames, or the loop, draws it at once, and a picture drawn twice costs the start a frame.
+    if (!o.script.empty() || o.frames == 0) app->present();
 
     if (!o.script.empty()) {
         auto afterFrame = [&] {
