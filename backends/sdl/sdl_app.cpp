@@ -9,6 +9,10 @@
 #include <future>
 #include <iostream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -547,6 +551,12 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
     std::promise<void> decoders; // after the future, so that a window that never opens frees the thread
     SdlOptions options = o;
     if (!o.startScene.empty()) {
+#ifdef __GLIBC__
+        // One heap for both threads: the window's side then reuses what the scene's thread has
+        // freed (its files' parse, a picture's first decoding), where a heap for each would keep
+        // it apart and have the window touch fresh memory, which costs more than the locking.
+        mallopt(M_ARENA_MAX, 1);
+#endif
         options.decodersReady = [&decoders] { decoders.set_value(); };
         options.decodersClosing = [&firstScene] {
             if (firstScene.valid()) firstScene.wait();
