@@ -541,14 +541,15 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
     }
     // Opening the window and its renderer takes a while (the display's libraries load, the
     // renderer sets up); the first scene is read and built meanwhile, on a thread of its own,
-    // and once the picture decoders are up, the pictures that fill its canvas are decoded there.
-    // The window's opening changes nothing that thread reads; the scene goes live below.
+    // which then decodes the pictures that fill its canvas. It starts once the video system and
+    // the decoders are up: while a second thread runs, the C library locks each character it
+    // reads from a file, and the video system's start reads its keyboard tables that way. The
+    // window's opening changes nothing that thread reads; the scene goes live below.
     struct FirstScene {
         engine::Runtime::StagedScene scene;
         std::unique_ptr<PicturesAhead> pictures;
     };
     std::future<FirstScene> firstScene;
-    std::promise<void> decoders; // after the future, so that a window that never opens frees the thread
     SdlOptions options = o;
     if (!o.startScene.empty()) {
 #ifdef __GLIBC__
@@ -557,21 +558,16 @@ int runSdl(engine::Runtime& rt, const SdlOptions& o) {
         // it apart and have the window touch fresh memory, which costs more than the locking.
         mallopt(M_ARENA_MAX, 1);
 #endif
-        options.decodersReady = [&decoders] { decoders.set_value(); };
-        options.decodersClosing = [&firstScene] {
-            if (firstScene.valid()) firstScene.wait();
-        };
-        firstScene =
-            std::async(std::launch::async, [&rt, name = o.startScene, up = decoders.get_future()]() mutable {
+        options.decodersReady = [&firstScene, &rt, name = o.startScene] {
+            firstScene = std::async(std::launch::async, [&rt, name] {
                 FirstScene first{rt.stageScene(name), nullptr};
-                try {
-                    up.get();
-                } catch (const std::future_error&) { // no window, no pictures
-                    return first;
-                }
                 first.pictures = PicturesAhead::decode(rt, first.scene.staged.objects);
                 return first;
             });
+        };
+        options.decodersClosing = [&firstScene] {
+            if (firstScene.valid()) firstScene.wait();
+        };
     }
     std::unique_ptr<SdlApp> app;
     try {

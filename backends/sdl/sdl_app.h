@@ -35,9 +35,9 @@ struct SdlOptions {
     bool audio = true;
     SimulatedAdNetwork* ads = nullptr; // drawn over the scene, closed by its button; none: no ads drawn
     bool highDpi = false;              // draw at the display's own pixel density (a phone's browser)
-    // Called once the picture decoders are set up, before the window opens: from then on
-    // pictures may be decoded on another thread (PicturesAhead) while the window opens. Before
-    // the decoders close, decodersClosing waits for that thread.
+    // Called once the video system and the picture decoders are set up, before the window
+    // opens: from then on pictures may be decoded on another thread (PicturesAhead) while the
+    // window opens. Before the decoders close, decodersClosing waits for that thread.
     std::function<void()> decodersReady, decodersClosing;
 };
 
