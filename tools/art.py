@@ -925,6 +925,13 @@ class Model:
         self.sequences = objects["sequence"]
         self.locks = objects["lock"]
         self.shown = objects.get("shown", {})
+        self.shade = objects.get("shade", {})
+        for place, sh in self.shade.items():
+            color = sh.get("color")
+            if not isinstance(sh.get("flag"), int) or not isinstance(color, list) or len(color) != 4 \
+                    or not all(isinstance(c, (int, float)) and 0 <= c <= 1 for c in color):
+                raise ArtError(f"{folder.name}/objects.toml: shade.{place} needs a flag and a color [r, g, b, a] "
+                               "of numbers from 0 to 1")
 
 
 def drawn(v):
@@ -1023,7 +1030,7 @@ def build_table(locks_file, model_dir=MODEL):
         row = dict(name=f"Stage{n:03d}", x=(n - 1) * model.step,
                    picture=f"room/stage{n:03d}.webp" if art else "",
                    color=[1, 1, 1] if art else FALLBACK_COLORS[st["place"]],
-                   hotspot=[], overlay=[], shown=[], dial=[], left=[], right=[], back=[])
+                   hotspot=[], overlay=[], shown=[], dial=[], shade=[], left=[], right=[], back=[])
         covered = any(o.get("covers") for o in overlays_of.get(n, []))
         if art:
             row["caption"] = st.get("read", "")
@@ -1115,6 +1122,10 @@ def build_table(locks_file, model_dir=MODEL):
                     area = px_area(((c - (per_row - 1) / 2) * pitch, (-200 + r * 200) if many else -120), size)
                 row["dial"].append(dict(name=f"{name}_boxButton{d}", area=area, picture=pics[0],
                                         do=[f"{name}.PushBotton{d + 1}"]))
+        shade = model.shade.get(st["place"])
+        if shade:
+            # The place's light, over everything drawn on the view (its dials too), until the flag.
+            row["shade"].append(dict(name=f"S{n:03d}Shade", color=shade["color"], flag=shade["flag"]))
         if "walls" in st:
             row["left"].append(dict(name=f"S{n:03d}Left", do=bindings(f"STAGE{st['walls'][0]:03d}")))
             row["right"].append(dict(name=f"S{n:03d}Right", do=bindings(f"STAGE{st['walls'][1]:03d}")))

@@ -963,6 +963,12 @@ TEST_F(Room1Aids, AWiderViewShowsWhatChangedCloser) {
          "STAGE056",
          {"WinchChainTautFromAfar"},
          {"WinchChainSlackFromAfar", "FloorboardsFromAfar"}},
+        {{146}, "STAGE145", {}, {"HatchOpenOverInscription"}},
+        {{146, 145}, "STAGE145", {"HatchOpenOverInscription"}, {}},
+        {{146, 145}, "STAGE146", {"HatchOpenByPortrait"}, {}},
+        {{146, 145}, "STAGE152", {"HatchOpenByShelf"}, {}},
+        {{146}, "STAGE148", {}, {"HatchOpenOverHollow"}},
+        {{146, 145}, "STAGE148", {"HatchOpenOverHollow"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.stage << " with " << c.flags.size() << " flags");
@@ -972,6 +978,30 @@ TEST_F(Room1Aids, AWiderViewShowsWhatChangedCloser) {
         for (const char* name : c.gone)
             EXPECT_FALSE(object(name).get<engine::Image>()->enabled) << name;
     }
+}
+
+// The study lies in one dim light while its curtains are shut, every wall and close-up alike and
+// over a lock's dials too, and in daylight once they open, the sun on the desk with it; no other
+// place has the study's light.
+TEST_F(Room1Aids, TheStudyIsDimOnEveryViewUntilTheCurtainsOpen) {
+    for (const char* n : {"001", "006", "010", "011", "012", "014", "015", "020", "036", "084"}) {
+        const std::string stage = std::string("STAGE") + n, shade = std::string("S") + n + "Shade";
+        for (bool open : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << stage << (open ? " open" : " shut"));
+            enter(open ? std::vector<int>{111} : std::vector<int>{}, stage);
+            EXPECT_EQ(object(shade).get<engine::Image>()->enabled, !open);
+        }
+    }
+    enter({}, "STAGE006");
+    EXPECT_FALSE(object("SunlightOnBox").get<engine::Image>()->enabled);
+    const std::vector<engine::Object*>& drawn = object("Stage006").children(); // in drawing order
+    auto at = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), &object(name)); };
+    EXPECT_LT(at("Braskbox1Answer_boxButton2"), at("S006Shade")) << "the dials lie under the light";
+    EXPECT_LT(at("SunlightOnBox"), at("S006Shade"));
+    setFlag(111);
+    EXPECT_TRUE(object("SunlightOnBox").get<engine::Image>()->enabled);
+    for (const char* elsewhere : {"S054Shade", "S085Shade", "S112Shade", "S144Shade"})
+        EXPECT_EQ(rt.find(elsewhere), nullptr) << elsewhere;
 }
 
 } // namespace
