@@ -599,7 +599,9 @@ def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), squ
                      for i in range(0, len(flat), 2)]
             boxes.append((k, box, shape))
         extra = outline_markup(boxes, rect)
-    css = css_for(list(v.get("show", [])) + list(extra_show), list(v.get("hide", [])) + list(extra_hide))
+    # What the caller shows wins over what the view hides (a patch with a thing the view leaves out).
+    css = css_for(list(v.get("show", [])) + list(extra_show),
+                  [g for g in list(v.get("hide", [])) + list(extra_hide) if g not in extra_show])
     size = px
     if Path(out).suffix == ".webp":
         rect, px = snapped(rect, px)
@@ -1070,6 +1072,8 @@ def build_table(locks_file, model_dir=MODEL):
             centre, size = GRID[0] if o.get("covers") else next(cells)
             group = views.overlays.get(o["name"], {}).get("group") if art else None
             area = art_area(v, (group,), where, whole=True) if group else None
+            if area is not None and views.overlays[o["name"]]["patch"]:  # over all the patch draws
+                area = area_in_view(overlay_box(v, views.overlays[o["name"]]), view_rect(v))
             text = o["text"] + (f": {clues[o['clue']]}" if "clue" in o else "")
             hots = []
             if area is None:
@@ -1259,7 +1263,8 @@ def overlay_box(v, o):
     """(x, y, w, h) in drawing units of what an overlay draws on its stage's view: its group, and
     for a patch the groups it shows too."""
     d = drawing(drawing_path(v))
-    shown = (list(v.get("show", [])) + o["show"], list(v.get("hide", [])) + o["hide"])
+    shown = (list(v.get("show", [])) + o["show"],
+             [g for g in list(v.get("hide", [])) + o["hide"] if g not in o["show"]])
     boxes = [d.drawn_box(g, shown) for g in [o["group"]] + o["show"]]
     x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
     x1, y1 = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)

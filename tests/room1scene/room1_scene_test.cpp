@@ -993,13 +993,13 @@ TEST_F(Room1Aids, TheStudyIsDimOnEveryViewUntilTheCurtainsOpen) {
         }
     }
     enter({}, "STAGE006");
-    EXPECT_FALSE(object("SunlightOnBox").get<engine::Image>()->enabled);
+    EXPECT_TRUE(object("DeskShadowOverBox").get<engine::Image>()->enabled);
     const std::vector<engine::Object*>& drawn = object("Stage006").children(); // in drawing order
     auto at = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), &object(name)); };
     EXPECT_LT(at("Braskbox1Answer_boxButton2"), at("S006Shade")) << "the dials lie under the light";
-    EXPECT_LT(at("SunlightOnBox"), at("S006Shade"));
+    EXPECT_LT(at("DeskShadowOverBox"), at("S006Shade"));
     setFlag(111);
-    EXPECT_TRUE(object("SunlightOnBox").get<engine::Image>()->enabled);
+    EXPECT_FALSE(object("DeskShadowOverBox").get<engine::Image>()->enabled) << "the sun on the box";
     for (const char* elsewhere : {"S054Shade", "S085Shade", "S112Shade", "S144Shade"})
         EXPECT_EQ(rt.find(elsewhere), nullptr) << elsewhere;
 }
