@@ -1096,6 +1096,15 @@ def build_table(locks_file, model_dir=MODEL):
                 tap_box = [round(tap[0] - dx, 5), round(tap[1] - dy, 5), tap[2], tap[3]]
                 shape = art_outline(v, group, tap)
                 for h in o.get("hotspots", []):
+                    # A hotspot on a part of the object (a globe on the bookcase) is that part's
+                    # group where the view data names one; it still comes and goes with the object.
+                    part = v.get("hotspots", {}).get(h["key"])
+                    if part:
+                        tap = art_area(v, h["key"], where)
+                        part_box = [round(tap[0] - dx, 5), round(tap[1] - dy, 5), tap[2], tap[3]]
+                        hots.append(hotspot(f"S{n:03d}{h['key']}", h, where, answers, area=part_box,
+                                            outline=art_outline(v, part, tap), fill=NO_FILL, text=""))
+                        continue
                     hots.append(hotspot(f"S{n:03d}{h['key']}", h, where, answers, area=tap_box, outline=shape,
                                         fill=NO_FILL, text=""))
                 osize = list(VIEW_STAGE)
