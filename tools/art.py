@@ -518,7 +518,7 @@ def rsvg(svg_text, px, out, where, size=None):
             raise ArtError(f"{where}: rsvg-convert: {r.stderr.strip()}")
         if out.suffix == ".webp":
             resize = ["-resize", str(size[0]), str(size[1])] if size and tuple(size) != tuple(px) else []
-            r = subprocess.run(["cwebp", "-quiet", "-q", "80", *resize, str(png), "-o", str(out)],
+            r = subprocess.run(["cwebp", "-quiet", "-q", "78", *resize, str(png), "-o", str(out)],
                                capture_output=True, text=True)
             if r.returncode:
                 raise ArtError(f"{where}: cwebp: {r.stderr.strip()}")
