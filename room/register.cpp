@@ -241,6 +241,7 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
     r.add<HotspotAnswer>("HotspotAnswer")
         .field("line", &HotspotAnswer::line)
         .field("inHandToo", &HotspotAnswer::inHandToo)
+        .field("changed", &HotspotAnswer::changed)
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
     r.add<SequenceHold>("SequenceHold")

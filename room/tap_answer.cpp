@@ -71,22 +71,28 @@ void TapAnswer::before() {
     noted_ = true;
 }
 
-void TapAnswer::after(const std::string& line, bool inHandToo) {
+void TapAnswer::after(const std::string& line, bool inHandToo, const std::string& changed) {
     if (!noted_) return;
     noted_ = false;
     const State after = now();
     const bool heard = after.sounds != before_.sounds;
     State same = after;
     same.sounds = before_.sounds; // a sound alone changes nothing in the room
+    const RoomTexts& texts = roomTexts(runtime());
     if (!(same == before_)) {
-        hide(); // an earlier failure's words would read as this tap's answer
+        // A view left behind (a stage, a close-up, a scene fading out) needs no words; one that
+        // stays may say what the tap did there.
+        const bool viewStays = after.rooms == before_.rooms && after.items == before_.items && !after.fading;
+        if (!changed.empty() && viewStays)
+            say(texts.text("answer." + changed));
+        else
+            hide(); // an earlier failure's words would read as this tap's answer
         return;
     }
 
     // An item's own close-up acts with that item, so only a stage says the item is wrong.
     const bool closeUp = PanelItems && static_cast<int>(PanelItems->localPosition().x) != itemsClosedX();
     const bool holding = itemInHand(after.flags);
-    const RoomTexts& texts = roomTexts(runtime());
     std::string key = "answer.nothing";
     if (holding && !closeUp && !inHandToo)
         key = "answer.wrong";
@@ -139,7 +145,7 @@ void HotspotAnswer::Before() {
 }
 
 void HotspotAnswer::After() {
-    if (auto* answer = runtime().findActive<TapAnswer>()) answer->after(line, inHandToo);
+    if (auto* answer = runtime().findActive<TapAnswer>()) answer->after(line, inHandToo, changed);
 }
 
 // ---------------------------------------------------------------------------------------------

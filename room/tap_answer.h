@@ -7,7 +7,10 @@
 // sequences run); After compares. A tap that changed none of it shows a caption over the view,
 // which fades by itself: the hotspot's own line (`line`, a key of answer.KEY in room1/texts.toml)
 // or the general one, "wrong" with an item in hand on a stage, else "nothing". Unless the tap
-// already played a numbered sound, a soft interface sound goes with it. The caption belongs to
+// already played a numbered sound, a soft interface sound goes with it. A tap that changed the
+// room but left the view where it was says the hotspot's `changed` line, where it has one (a key
+// put into its lock, which the next tap turns), so a step that only a sound marks is read too;
+// otherwise a tap that changed something says nothing. The caption belongs to
 // the view it answered: it ends at once when the view changes (a stage, a close-up opened or
 // closed) or a later tap changes something. None of it is traced: the caption stays active and
 // only its picture and words come and go.
@@ -52,8 +55,9 @@ class TapAnswer : public engine::Component {
 
     void before();
     // `line`: the hotspot's own answer key, or "" for the general one; `inHandToo`: the line
-    // holds whatever is in hand (the bar's own buttons), never "wrong".
-    void after(const std::string& line, bool inHandToo);
+    // holds whatever is in hand (the bar's own buttons), never "wrong"; `changed`: the key said
+    // when the tap changed the room and the view stayed, or "" for none.
+    void after(const std::string& line, bool inHandToo, const std::string& changed = {});
 
     // The caption now: its words ("" when none shows) and how opaque it is (0 to 1).
     const std::string& caption() const;
@@ -85,6 +89,7 @@ class HotspotAnswer : public engine::Component {
   public:
     std::string line;       // answer key in room1/texts.toml, or "" for the general line
     bool inHandToo = false; // the line also with an item in hand (no item is used on it)
+    std::string changed;    // answer key said when a tap changes the room and the view stays
 
     void Before();
     void After();

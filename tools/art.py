@@ -892,11 +892,12 @@ def answer_keys():
 def hotspot(name, h, where, answers, **rest):
     """A hotspot's row: its bindings between the two steps of its answer, which notes the room
     before the tap and, when the tap changed nothing, says the hotspot's line."""
-    answer = h.get("answer", "")
-    if answer and answer not in answers:
-        raise ArtError(f"{where}: hotspot {h['key']} answers '{answer}', which texts.toml has no line for")
-    return dict(name=name, do=["HotspotAnswer.Before"] + bindings(h["do"]) + ["HotspotAnswer.After"],
-                label=h["label"], answer=answer, **rest)
+    lines = {field: h.get(field, "") for field in ("answer", "changed")}
+    for field, line in lines.items():
+        if line and line not in answers:
+            raise ArtError(f"{where}: hotspot {h['key']} has {field} '{line}', which texts.toml has no line for")
+    return dict(dict(name=name, do=["HotspotAnswer.Before"] + bindings(h["do"]) + ["HotspotAnswer.After"],
+                     label=h["label"], arrow=[], **lines), **rest)
 
 
 def clue_texts(locks):
@@ -982,6 +983,8 @@ def art_outline(v, group, area, square=False):
 STAGE_LEFT = [-0.0555, 0.41, 0.14506, 0.17713]
 STAGE_RIGHT = [0.91, 0.41, 0.14506, 0.17713]
 STAGE_BACK = [0.3457, 0.8712, 0.3086, 0.1208]
+STAGE_UP = [0.3457, 0.0, 0.3086, 0.1208]       # the way up (at = "up"): the way back's place, turned over
+UP_PLATE = [0.16, 0.0, 0.68, 0.64]             # its drawn plate, in the way up's fractions, against the top edge
 CORNERS = [[-0.04, 0.0, 0.205, 0.115], [0.835, 0.0, 0.205, 0.115]]
 VIEW_BACK = [0.05, 0.8712, 0.2778, 0.1208]     # in the item view's own fractions
 VIEW_CLOSE = [0.3611, 0.8712, 0.2778, 0.1208]
@@ -1001,6 +1004,18 @@ def clear_of(area, obstacles):
             continue  # wholly under it: left as drawn, and `check` says so
         x, y, w, h = best
     return [round(x, 5), round(y, 5), round(w, 5), round(h, 5)]
+
+
+def union(a, b):
+    x0, y0 = min(a[0], b[0]), min(a[1], b[1])
+    x1, y1 = max(a[0] + a[2], b[0] + b[2]), max(a[1] + a[3], b[1] + b[3])
+    return [round(x0, 5), round(y0, 5), round(x1 - x0, 5), round(y1 - y0, 5)]
+
+
+def within(inner, outer):
+    """inner (fractions of the view) in fractions of outer."""
+    return [round((inner[0] - outer[0]) / outer[2], 5), round((inner[1] - outer[1]) / outer[3], 5),
+            round(inner[2] / outer[2], 5), round(inner[3] / outer[3], 5)]
 
 
 def build_table(locks_file, model_dir=MODEL):
@@ -1049,11 +1064,13 @@ def build_table(locks_file, model_dir=MODEL):
             centre, size = GRID[0]
             next(cells)
             row["clue"] = [dict(name=f"Stage{n:03d}Clue", area=px_area(centre, size), text=clues[st["clue"]])]
+        has_up = any(h.get("at") == "up" for h in st.get("hotspots", []))
         for h in st.get("hotspots", []):
             # Every hotspot without a place of its own takes a grid cell, drawn or not, so that the
             # objects after it keep their places.
             at = h.get("at")
-            fallback = px_area(*UP) if at == "up" else px_area((at[0], at[1]), (at[2], at[3])) if at else \
+            up = at == "up"
+            fallback = px_area(*UP) if up else px_area((at[0], at[1]), (at[2], at[3])) if at else \
                 px_area(*next(cells))
             area = art_area(v, h["key"], where) if art else None
             on_art = area is not None
@@ -1061,11 +1078,19 @@ def build_table(locks_file, model_dir=MODEL):
                 area = fallback
             else:
                 area = clear_of(area, CORNERS + ([STAGE_LEFT, STAGE_RIGHT] if "walls" in st else []) +
-                                ([STAGE_BACK] if "back" in st else []))
+                                ([STAGE_BACK] if "back" in st else []) + ([STAGE_UP] if has_up and not up else []))
             shape = art_outline(v, v["hotspots"][h["key"]], area) if on_art else []
+            arrow = []
+            if up:
+                # The way up is a drawn arrow at the top edge as well as the thing drawn there (the
+                # chandelier): one hotspot, whose rectangle holds both and takes the taps.
+                area, shape = union(area, STAGE_UP) if on_art else list(STAGE_UP), []
+                plate = STAGE_UP[0] + UP_PLATE[0] * STAGE_UP[2], STAGE_UP[1] + UP_PLATE[1] * STAGE_UP[3]
+                arrow = [dict(name=f"S{n:03d}{h['key']}Arrow",
+                              area=within([*plate, UP_PLATE[2] * STAGE_UP[2], UP_PLATE[3] * STAGE_UP[3]], area))]
             row["hotspot"].append(hotspot(f"S{n:03d}{h['key']}", h, where, answers,
                                           area=area, outline=shape, fill=NO_FILL if on_art else CARD_FILL,
-                                          text="" if on_art else h["label"]))
+                                          text="" if on_art else h["label"], arrow=arrow))
         for o in overlays_of.get(n, []):
             # The object keeps the place the room's scripts know it by (its grid cell); what it
             # shows is a child placed over the drawn thing.

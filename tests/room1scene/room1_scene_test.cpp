@@ -843,8 +843,8 @@ TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
     EXPECT_TRUE(object("NoteLargeLayer2").get<engine::Image>()->enabled);
 }
 
-// A key that opens a lock leaves the room on the lock's stage; the key shows turned in the lock
-// in the frame of that very tap, with no object shown or hidden for it.
+// A key put into a lock stays in it on the lock's stage; the key shows in the lock in the frame
+// of that very tap, with no object shown or hidden for it, and the tap says so.
 TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
     struct Case {
         std::vector<int> flags;
@@ -865,9 +865,94 @@ TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
         rt.ui().queueTap(object(c.lock).canvasCentre());
         frames(1);
         EXPECT_TRUE(picture->enabled);
-        EXPECT_EQ(answer().caption(), "");
+        EXPECT_EQ(answer().caption(), "The key is in. Tap again to turn it.");
         for (const std::string& line : trace)
             EXPECT_EQ(line.find(c.picture), std::string::npos) << line;
+    }
+}
+
+// A lock's `changed` line is said by the tap that puts the key in (it changes the room, and the
+// view stays), in the device's language; not by the tap that turns it (the view moves on), nor in
+// place of the lock's own line when a tap changes nothing (no key, or the wrong one).
+TEST_F(Room1Aids, ALockSaysTheKeyIsInOnlyOnTheTapThatPutsItIn) {
+    struct Case {
+        const char* language;
+        std::vector<int> flags;
+        const char *stage, *lock;
+        bool select; // the key taken in hand first
+        bool changes;
+        std::string line;
+    } cases[] = {
+        {"English", {1, 78}, "STAGE053", "S053Lock", true, true, "The key is in. Tap again to turn it."},
+        {"English", {1, 79}, "STAGE070", "S070Lock", true, true, "The key is in. Tap again to turn it."},
+        {"English", {1, 80}, "STAGE084", "S084Lock", true, true, "The key is in. Tap again to turn it."},
+        {"Japanese",
+         {1, 80},
+         "STAGE084",
+         "S084Lock",
+         true,
+         true,
+         "鍵を差し込んだ。もう一度タップして回そう。"},
+        {"Korean", {1, 79}, "STAGE070", "S070Lock", true, true, "열쇠를 꽂았다. 한 번 더 눌러서 돌리자."},
+        {"ChineseTraditional", {1, 78}, "STAGE053", "S053Lock", true, true, "鑰匙插進去了。再點一下轉動它。"},
+        {"English", {1, 79}, "STAGE070", "S070Lock", false, false, "It's locked."},
+        {"English", {1, 78}, "STAGE084", "S084Lock", true, false, "That doesn't fit here."},
+        {"English", {}, "STAGE053", "S053Lock", false, false, "It's locked."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.lock);
+        rt.device().language = c.language;
+        enter(c.flags, c.stage);
+        if (c.select) {
+            rt.ui().tap(object("Slot1"));
+            frames(1);
+        }
+        EXPECT_EQ(tapChanges(object(c.lock)), c.changes);
+        EXPECT_EQ(answer().caption(), c.line);
+        EXPECT_EQ(answer().opacity(), 1.0f);
+        if (!c.changes) continue;
+        // The next tap turns the key and leaves for the opened thing: nothing more is said.
+        const float at = object("PanelRooms").localPosition().x;
+        frames(30);
+        EXPECT_TRUE(tapChanges(object(c.lock)));
+        frames(1);
+        EXPECT_NE(object("PanelRooms").localPosition().x, at);
+        EXPECT_EQ(answer().caption(), "");
+    }
+}
+
+// Every wall of the study shows the way up: an arrow in the turn arrows' style against the top
+// edge of the view, at least 140 px across, between the corner buttons and below the top banner
+// (inside the room window), drawn over the hotspot that looks up, whose tap there shows the ceiling.
+TEST_F(Room1Aids, EveryStudyWallShowsTheWayUpAsAnArrowAtTheTopEdge) {
+    const int ceiling = -(14 - 1) * 2500;
+    for (const char* wall : {"001", "010", "011", "012"}) {
+        SCOPED_TRACE(wall);
+        enter({}, std::string("STAGE") + wall);
+        const std::string hotspot = std::string("S") + wall + "LookUp";
+        engine::Object& arrow = object(hotspot + "Arrow");
+        ASSERT_EQ(arrow.parent(), &object(hotspot));
+        const auto* picture = arrow.get<engine::Image>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->picture, "ui/arrow_up.png");
+        EXPECT_TRUE(arrow.activeInHierarchy());
+        const engine::Rect r = arrow.canvasRect(), window = object("RoomWindow").canvasRect(),
+                           taps = object(hotspot).canvasRect();
+        EXPECT_GE(r.w, 140.0f);
+        EXPECT_NEAR(r.y, window.y, 1.0f) << "against the view's top edge";
+        EXPECT_NEAR(r.x + r.w / 2, window.x + window.w / 2, 1.0f) << "in the middle";
+        for (const char* corner : {"MusicButton", "MenuOpenButton"})
+            EXPECT_FALSE(overlaps(r, object(corner).canvasRect())) << corner;
+        EXPECT_TRUE(taps.contains(r.x, r.y) && taps.contains(r.x + r.w - 1, r.y + r.h - 1))
+            << "the arrow lies within the hotspot that takes its taps";
+        for (engine::Object* o : object(std::string("Stage") + wall).children()) {
+            if (o != &object(hotspot) && o->get<room::HotspotAnswer>()) {
+                EXPECT_FALSE(overlaps(o->canvasRect(), r)) << o->name() << " under the arrow";
+            }
+        }
+        rt.ui().queueTap(arrow.canvasCentre());
+        frames(1);
+        EXPECT_EQ(object("PanelRooms").localPosition().x, ceiling);
     }
 }
 
