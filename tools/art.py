@@ -408,6 +408,10 @@ class Drawing:
         hit = [c for c in el.iter() if "hit" in self.classes(c) and c is not el]
         if not hit:
             return drawn
+        if len(hit) == 1 and hit[0].tag == SVG_NS + "polygon":
+            # A hit polygon is the tap shape as drawn, bends and all: it can go round another
+            # hotspot's thing within its reach.
+            return [apply(self.matrix_to(hit[0]), *p) for p in shape_points(hit[0])]
         marked = convex_hull([apply(self.matrix_to(h), *p) for h in hit for p in shape_points(h, True)])
         xs, ys = [p[0] for p in marked], [p[1] for p in marked]
         inside = clip_to_rect(drawn, min(xs), min(ys), max(xs), max(ys)) if len(drawn) >= 3 else []

@@ -1089,6 +1089,42 @@ TEST_F(Room1Aids, TheStudyIsDimOnEveryViewUntilTheCurtainsOpen) {
         EXPECT_EQ(rt.find(elsewhere), nullptr) << elsewhere;
 }
 
+// A tap lands on what is drawn there: the narrow door beside the bookcase's fixed end, once the
+// shelves have slid away, leads to the door's view as the end does, and while the bookcase
+// stands its clock and globe keep their own taps over it; the hatch's gilded face answers
+// with its own line beside the lock, the gold key in the lock or not.
+TEST_F(Room1Aids, ATapLandsOnTheThingDrawnThere) {
+    // A point of a wall's drawing on the canvas, in the stage shown, whose view starts at x0, y0
+    // and is width drawing units wide (content/art/room/study.toml).
+    auto at = [&](const char* stage, float x0, float y0, float width, float x, float y) {
+        const engine::Rect r = object(stage).canvasRect();
+        return engine::Vec2{r.x + (x - x0) / width * r.w, r.y + (y - y0) / width * r.w};
+    };
+    const float door[][2] = {{3350, 2000}, {3340, 3270}, {3100, 4000}}; // its top, knob and foot
+    enter({}, "STAGE012");
+    for (const char* scenery : {"S012ShelfClock", "S012Globe"})
+        EXPECT_EQ(rt.ui().buttonAt(object(scenery).canvasCentre()), &object(scenery)) << scenery;
+    for (auto [x, y] : door)
+        EXPECT_EQ(rt.ui().buttonAt(at("Stage012", 0, 0, 4320, x, y)), &object("S012Bookcase"))
+            << x << ", " << y;
+    for (auto [x, y] : door) {
+        enter({113}, "STAGE012");
+        ASSERT_FALSE(object("Kesi13").activeSelf());
+        rt.ui().queueTap(at("Stage012", 0, 0, 4320, x, y));
+        frames(1);
+        EXPECT_EQ(object("PanelRooms").localPosition().x, -18 * 2500.0f) << x << ", " << y;
+    }
+    for (bool keyIn : {false, true}) {
+        SCOPED_TRACE(keyIn ? "key in" : "locked");
+        enter(keyIn ? std::vector<int>{130} : std::vector<int>{}, "STAGE084");
+        EXPECT_EQ(rt.ui().buttonAt(object("S084Lock").canvasCentre()), &object("S084Lock"));
+        EXPECT_EQ(object("HatchUnlocked").get<engine::Image>()->enabled, keyIn);
+        rt.ui().queueTap(at("Stage084", 2830, 1250, 900, 3280, 1780));
+        frames(1);
+        EXPECT_EQ(answer().caption(), "A sun is worked into the gilt of the hatch, every ray of it.");
+    }
+}
+
 } // namespace
 
 namespace {
