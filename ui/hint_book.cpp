@@ -30,6 +30,17 @@ class Reader {
         return static_cast<int>(v->get());
     }
 
+    // A list of flag numbers; none when the key is missing.
+    std::vector<int> flags(const toml::node* n, std::string_view what, std::string_view each) const {
+        std::vector<int> out;
+        if (!n) return out;
+        const auto* list = n->as_array();
+        if (!list) fail(lineOf(*n), std::string(what) + " must be a list of flag numbers");
+        for (const toml::node& f : *list)
+            out.push_back(flag(&f, each, lineOf(*n)));
+        return out;
+    }
+
     // One text in every language, none of them empty.
     HintText text(const toml::node* n, std::string_view what, int line) const {
         const auto* t = n ? n->as_table() : nullptr;
@@ -81,17 +92,13 @@ HintBook HintBook::load(const std::string& path) {
         step.line = lineOf(n);
         for (auto&& [key, value] : *t) {
             const std::string_view k = key.str();
-            if (k != "done" && k != "needs" &&
+            if (k != "done" && k != "needs" && k != "past" &&
                 std::find(kHintTierNames.begin(), kHintTierNames.end(), k) == kHintTierNames.end())
                 r.fail(lineOf(value), "unknown key '" + std::string(k) + "' in a step");
         }
         if (t->contains("done")) step.done = r.flag(t->get("done"), "done", step.line);
-        if (const auto* needs = t->get("needs")) {
-            const auto* list = needs->as_array();
-            if (!list) r.fail(lineOf(*needs), "needs must be a list of flag numbers");
-            for (const toml::node& f : *list)
-                step.needs.push_back(r.flag(&f, "a needed flag", step.line));
-        }
+        step.needs = r.flags(t->get("needs"), "needs", "a needed flag");
+        step.past = r.flags(t->get("past"), "past", "a flag of past");
         for (int tier = 0; tier < kHintTiers; ++tier)
             step.tiers[static_cast<std::size_t>(tier)] =
                 r.text(t->get(kHintTierNames[static_cast<std::size_t>(tier)]),
@@ -101,9 +108,13 @@ HintBook HintBook::load(const std::string& path) {
     return book;
 }
 
+bool HintStep::taken(const std::function<bool(int)>& flag) const {
+    return (done >= 0 && flag(done)) || std::any_of(past.begin(), past.end(), flag);
+}
+
 const HintStep* HintBook::next(const std::function<bool(int)>& flag) const {
     for (const HintStep& s : steps_)
-        if ((s.done < 0 || !flag(s.done)) && std::all_of(s.needs.begin(), s.needs.end(), flag)) return &s;
+        if (!s.taken(flag) && std::all_of(s.needs.begin(), s.needs.end(), flag)) return &s;
     return nullptr;
 }
 

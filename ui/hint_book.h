@@ -3,7 +3,8 @@
 // way out in order, each done once its flag is set, with three tiers of help (a nudge, a
 // pointer, the answer) in each of the game's languages. The hint for the present flags is the
 // first step not done whose needed flags are all set. A step without a flag of its own is a
-// last step: it is offered until the room is left.
+// last step: it is offered until the room is left. A step whose flag is cleared again later
+// (where the player is) names further flags that mean it is past as well.
 
 #include <array>
 #include <functional>
@@ -34,8 +35,12 @@ using HintText = std::array<std::string, kHintLanguages.size()>;
 struct HintStep {
     int done = -1;          // the flag set once the step is taken; -1: the way out, never done
     std::vector<int> needs; // flags that must all be set before the step is offered
+    std::vector<int> past;  // flags any one of which also means the step is behind the player
     std::array<HintText, kHintTiers> tiers;
     int line = 0; // where the step is written
+
+    // Whether the step is behind the player with these flags.
+    bool taken(const std::function<bool(int)>& flag) const;
 };
 
 class HintBook {

@@ -54,6 +54,9 @@ TEST(HintWindow, ShowsTheNextStepsTiersInEveryLanguageAlongAPlaythrough) {
         {"# North wall", 111, {}},                 // curtains first: the sill's numbers need the sun
         {"# The dial box on the desk", 88, {}},    // the brass key taken: the dial box
         {"# The hidden study: two clues", 79, {}}, // through the hidden door: the strongbox
+        // Back out of the hidden study (its flag 124 cleared) and up in the attic: the door's
+        // step stays behind, by the silver key taken in there.
+        {"# Attic: the flask opens the chest", 139, {}},
         {"# Ending one: hang the lit lamp", -1, {141, 106}}, // the vault open, the lamp lit: the way out
     };
     for (const Point& p : points) {

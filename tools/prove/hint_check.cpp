@@ -28,12 +28,13 @@ std::size_t HintCheck::steps() const {
     return book_ ? book_->steps().size() : 0;
 }
 
-bool HintCheck::leadsOn(const std::vector<StateKey>& walk, std::size_t from, int done) const {
-    for (std::size_t j = from + 1; j < walk.size() && done >= 0; ++j)
-        if (walk[j].flag(done)) return true;
+bool HintCheck::leadsOn(const std::vector<StateKey>& walk, std::size_t from,
+                        const game::HintStep& step) const {
+    for (std::size_t j = from + 1; j < walk.size(); ++j)
+        if (step.taken([&](int n) { return walk[j].flag(n); })) return true;
     // The hint for the way out: still the one shown when the last move is made.
     const game::HintStep* last = book_->next([&](int n) { return walk.back().flag(n); });
-    return last && last->done == done;
+    return last && last->done == step.done;
 }
 
 std::vector<std::string> HintCheck::faults() const {
@@ -50,14 +51,14 @@ std::vector<std::string> HintCheck::faults() const {
                 out.push_back("hints: no hint before " + where);
                 continue;
             }
-            bool leads = leadsOn(walk, i, step->done);
+            bool leads = leadsOn(walk, i, *step);
             // Past the fork the hint may point the other way out: a step the other walkthrough
             // takes after the fork.
             for (const auto& other : walks_) {
                 std::size_t fork = 0;
                 while (fork < other.size() && fork < walk.size() && other[fork] == walk[fork])
                     ++fork;
-                if (!leads && fork > 0 && i >= fork) leads = leadsOn(other, fork - 1, step->done);
+                if (!leads && fork > 0 && i >= fork) leads = leadsOn(other, fork - 1, *step);
             }
             if (!leads)
                 out.push_back("hints: before " + where + " the hint at " + book_->file() + ":" +

@@ -1,8 +1,9 @@
 #pragma once
 // The proof's check of the hint file: along every shortest walkthrough, every state the player
-// passes through has a hint, and that hint leads on: its step is taken later on that walkthrough,
-// or it is the hint for the last move to the ending; past the point where two walkthroughs part,
-// the hint may lead on along the other one (towards the other ending).
+// passes through has a hint, and that hint leads on: its step is taken later on that walkthrough
+// (its flag is set, or one of those that mean it is past), or it is the hint for the last move to
+// the ending; past the point where two walkthroughs part, the hint may lead on along the other
+// one (towards the other ending).
 
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@
 
 namespace game {
 class HintBook;
-}
+struct HintStep;
+} // namespace game
 
 namespace prove {
 
@@ -28,7 +30,7 @@ class HintCheck {
     std::size_t steps() const;
 
   private:
-    bool leadsOn(const std::vector<StateKey>& walk, std::size_t from, int done) const;
+    bool leadsOn(const std::vector<StateKey>& walk, std::size_t from, const game::HintStep& step) const;
 
     std::unique_ptr<game::HintBook> book_;
     std::string error_;
