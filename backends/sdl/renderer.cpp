@@ -222,7 +222,6 @@ void Renderer::drawObject(engine::Object& o, bool hidden) {
     if (!o.activeInHierarchy()) return;
     engine::Rect r = o.canvasRect();
     if (o.stacked() && !hidden) drawWindowBehind(o);
-    if (&o == rt_.windows().modalRoot()) outlines_.clear(); // what lies behind cannot be tapped
     // Pictures first, so an object's own text, slider or list caption lies on its card.
     if (!hidden) {
         for (auto& c : o.components())
@@ -232,12 +231,7 @@ void Renderer::drawObject(engine::Object& o, bool hidden) {
     }
     for (auto& c : o.components()) {
         if (!c->alive()) continue;
-        if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
-            // Outlines go over everything, covered buttons' too.
-            if (rt_.outlineButtons() && !b->label.empty() && b->interactable && visible(r, 0))
-                outlines_.push_back({r, &b->label, &b->outline});
-            continue;
-        }
+        if (dynamic_cast<engine::Button*>(c.get())) continue; // outlined, if at all, over everything
         if (auto* d = dynamic_cast<engine::Dropdown*>(c.get()); d && d == rt_.ui().openDropdown())
             listShown_ = true;
         if (hidden) continue;
@@ -408,51 +402,40 @@ const std::string& Renderer::fitted(std::string_view s, int fontSize, float widt
 
 // ---------------------------------------------------------------- aids
 
-// Every labelled button of this frame, outlined, with its label on a dark tag at its top.
+// Every button a tap can reach, outlined, and then the labels on their dark tags, so that no
+// outline runs across a label.
 void Renderer::drawOutlines() {
-    for (const Outline& o : outlines_) {
-        if (o.shape->size() >= 6) { // the drawn thing's outline
-            polygon(o.rect, *o.shape, 6, {0, 0, 0, 0.6f});
-            polygon(o.rect, *o.shape, 3, kOutline);
-        } else {
-            frame(o.rect, 4, {0, 0, 0, 0.6f});
-            frame({o.rect.x + 2, o.rect.y + 2, o.rect.w - 4, o.rect.h - 4}, 3, kOutline);
-        }
-        drawCaption(o.rect, *o.label);
-    }
-}
-
-// The tag spans the outline's top, or is centred on an outline too narrow for it, and stays on
-// the canvas. A label too long for one line is set smaller, down to a size still read at arm's
-// length, and then wrapped onto more lines.
-void Renderer::drawCaption(const engine::Rect& r, const std::string& label) {
-    constexpr float kInset = 4, kPad = 8, kLeast = 150, kLeastHeight = 40;
-    constexpr std::array<int, 3> kSizes = {28, 25, 22}; // the last is the floor
+    if (!rt_.outlineButtons()) return;
     const engine::Vec2 canvas = box_.canvas();
+    collectHotspots(rt_, canvas, outlines_);
+    // Tags stay clear of the banners the ads draw over the canvas (as of the last frame).
+    const float top = ads_.topBanner ? ad_layout::topBanner(canvas).h : 0;
+    const float bottom = ads_.bottomBanner ? ad_layout::bottomBanner(canvas).y : canvas.y;
     const float scale = box_.scale();
-    const auto px = [scale](int size) {
-        return static_cast<int>(std::lround(static_cast<float>(size) * scale));
-    };
-    const float w = std::clamp(r.w - 2 * kInset, kLeast, canvas.x - 2 * kInset);
-    const float room = w - 2 * kPad;
-    int size = kSizes.back();
-    bool wrap = true;
-    for (int candidate : kSizes)
-        if (const TextImage* one = textImage(label, px(candidate), 0, Align::Left);
-            one && static_cast<float>(one->w) <= room * scale) {
-            size = candidate;
-            wrap = false;
-            break;
+    layOutTags(outlines_, {0, top, canvas.x, bottom - top},
+               [this, scale](const std::string& label, int size, float wrap) {
+                   const int px = static_cast<int>(std::lround(static_cast<float>(size) * scale));
+                   const int wrapPx = wrap > 0 ? std::max(1, static_cast<int>(wrap * scale)) : 0;
+                   const TextImage* set = textImage(label, px, wrapPx, Align::Left);
+                   return set ? engine::Vec2{static_cast<float>(set->w) / scale,
+                                             static_cast<float>(set->h) / scale}
+                              : engine::Vec2{0, 0};
+               });
+    for (const HotspotTag& o : outlines_) {
+        if (o.shape->size() >= 6) { // the drawn thing's outline
+            polygon(o.outline, *o.shape, 6, {0, 0, 0, 0.6f});
+            polygon(o.outline, *o.shape, 3, kOutline);
+        } else {
+            frame(o.outline, 4, {0, 0, 0, 0.6f});
+            frame({o.outline.x + 2, o.outline.y + 2, o.outline.w - 4, o.outline.h - 4}, 3, kOutline);
         }
-    // Wrapped at the width text() wraps at, so that it draws the image measured here.
-    const int wrapPx = wrap ? std::max(1, static_cast<int>(room * scale)) : 0;
-    const TextImage* set = textImage(label, px(size), wrapPx, Align::Left);
-    const float h = std::max(kLeastHeight, (set ? static_cast<float>(set->h) / scale : 0) + kPad);
-    const float x =
-        std::clamp(r.w - 2 * kInset >= w ? r.x + kInset : r.x + (r.w - w) / 2, kInset, canvas.x - kInset - w);
-    const float y = std::clamp(r.y + kInset, kInset, std::max(kInset, canvas.y - kInset - h));
-    fill({x, y, w, h}, {0.05f, 0.04f, 0.03f, 0.78f});
-    text(label, size, kOutline, {x + kPad, y, room, h}, Align::Left, VAlign::Middle, wrap);
+    }
+    for (const HotspotTag& o : outlines_) {
+        fill(o.tag, {0.05f, 0.04f, 0.03f, 0.78f});
+        const float room = o.wrap > 0 ? o.wrap : o.tag.w - 2 * kTagPad;
+        text(*o.label, o.fontSize, kOutline, {o.tag.x + kTagPad, o.tag.y, room, o.tag.h}, Align::Left,
+             VAlign::Middle, o.wrap > 0);
+    }
 }
 
 void Renderer::ripple(engine::Vec2 at) {

@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "backends/headless/simulated_ads.h"
+#include "backends/sdl/hotspot_tags.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/overlays.h"
 #include "engine/option_list.h"
@@ -145,8 +146,6 @@ class Renderer {
     void drawGui();
     void drawAds();
     void drawOutlines();
-    // A hotspot's label on its tag, fitted to the outline `r` and the canvas.
-    void drawCaption(const engine::Rect& r, const std::string& label);
     void drawRipples();
 
     // Canvas-space drawing.
@@ -182,15 +181,10 @@ class Renderer {
     bool underCover_ = false;
     std::uint64_t frame_ = 0;
 
-    TexturePtr white_; // 1 x 1, tinted for cards
-    TexturePtr disk_;  // a soft-edged circle, for the slider knob
-    TexturePtr ring_;  // a soft ring, for the tap ripple
-    struct Outline {
-        engine::Rect rect;
-        const std::string* label;
-        const std::vector<double>* shape; // the button's outline, in fractions of rect
-    };
-    std::vector<Outline> outlines_; // this frame's labelled buttons, when they are outlined
+    TexturePtr white_;                 // 1 x 1, tinted for cards
+    TexturePtr disk_;                  // a soft-edged circle, for the slider knob
+    TexturePtr ring_;                  // a soft ring, for the tap ripple
+    std::vector<HotspotTag> outlines_; // this frame's labelled buttons, when they are outlined
     struct Ripple {
         engine::Vec2 at;
         std::uint64_t born = 0;

@@ -1,0 +1,108 @@
+#include "backends/sdl/hotspot_tags.h"
+
+#include "engine/object.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace backends {
+
+namespace {
+
+float overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float kSlack = 1;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.w <= outer.x + outer.w + kSlack && inner.y + inner.h <= outer.y + outer.h + kSlack;
+}
+
+bool onCanvas(const engine::Rect& r, engine::Vec2 canvas) {
+    return (r.w > 0 || r.h > 0) && r.x < canvas.x && r.y < canvas.y && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
+struct Collecting {
+    const engine::Runtime& rt;
+    engine::Vec2 canvas;
+    std::vector<HotspotTag>& out;
+};
+
+} // namespace
+
+void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector<HotspotTag>& out) {
+    out.clear();
+    Collecting c{rt, canvas, out};
+    // One pointer captured: the walk's function object needs no allocation.
+    rt.forEachInOrder([s = &c](engine::Object& o) {
+        if (&o == s->rt.windows().modalRoot()) s->out.clear(); // what lies behind cannot be tapped
+        if (!o.activeInHierarchy()) return;
+        const engine::Rect r = o.canvasRect();
+        if (o.get<engine::TapShield>())
+            std::erase_if(s->out, [&r](const HotspotTag& t) { return within(t.outline, r); });
+        for (auto& comp : o.components())
+            if (auto* b = dynamic_cast<engine::Button*>(comp.get());
+                b && comp->alive() && b->interactable && !b->label.empty() && onCanvas(r, s->canvas))
+                s->out.push_back({r, &b->label, &b->outline, 0, 0, {}});
+    });
+}
+
+void placeTags(std::vector<HotspotTag>& tags, engine::Rect bounds) {
+    const auto clampTo = [&bounds](engine::Rect t) {
+        t.x = std::clamp(t.x, bounds.x + kTagInset,
+                         std::max(bounds.x + kTagInset, bounds.x + bounds.w - kTagInset - t.w));
+        t.y = std::clamp(t.y, bounds.y + kTagInset,
+                         std::max(bounds.y + kTagInset, bounds.y + bounds.h - kTagInset - t.h));
+        return t;
+    };
+    // The topmost button's tag first: the view's own buttons keep their places, and the things
+    // drawn under them find room around.
+    for (std::size_t i = tags.size(); i-- > 0;) {
+        HotspotTag& t = tags[i];
+        const engine::Rect& r = t.outline;
+        const float w = t.tag.w, h = t.tag.h;
+        const bool fits = w <= r.w - 2 * kTagInset;
+        // A tag wider than its outline hangs over both sides, or over one.
+        const float left = fits ? r.x + kTagInset : r.x + (r.w - w) / 2;
+        const float right = fits ? r.x + r.w - kTagInset - w : r.x;
+        const float centre = fits ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+        const float before = r.x - kTagInset - w, after = r.x + r.w + kTagInset;
+        const float top = r.y + kTagInset, bottom = r.y + r.h - kTagInset - h, middle = r.y + (r.h - h) / 2;
+        const float above = r.y - kTagInset - h, below = r.y + r.h + kTagInset;
+        // On the outline's top first, where the eye looks for it; then elsewhere on it, then
+        // beside it.
+        const std::array<engine::Vec2, 21> places = {
+            {{left, top},          {right, top},           {centre, top},         {left, bottom},
+             {right, bottom},      {centre, middle},       {left, middle},        {right, middle},
+             {left, above},        {right, above},         {left, below},         {right, below},
+             {centre, above},      {centre, below},        {after, top},          {before, top},
+             {after, middle},      {right, below + h / 2}, {left, below + h / 2}, {right, above - h / 2},
+             {left, above - h / 2}}};
+        // What a tag must not cover: the tags already placed, and the buttons over its own (a
+        // tap there goes to them). What it had better not: the things drawn under it.
+        float bestCovered = 0, bestUnder = 0;
+        bool found = false;
+        for (const engine::Vec2& p : places) {
+            const engine::Rect candidate = clampTo({p.x, p.y, w, h});
+            float covered = 0, under = 0;
+            for (std::size_t j = 0; j < tags.size(); ++j) {
+                if (j == i) continue;
+                if (j > i) covered += overlap(candidate, tags[j].tag);
+                // A button this one lies within is no obstacle: its tag is on it anyway.
+                if (!within(r, tags[j].outline))
+                    (j > i ? covered : under) += overlap(candidate, tags[j].outline);
+            }
+            if (!found || covered < bestCovered || (covered == bestCovered && under < bestUnder)) {
+                t.tag = candidate;
+                bestCovered = covered;
+                bestUnder = under;
+                found = true;
+            }
+            if (covered == 0 && under == 0) break;
+        }
+    }
+}
+
+} // namespace backends

@@ -1,0 +1,158 @@
+// The show-hotspots aid's labels, laid out with the real font over every stage and every item
+// close-up of the room, in each language: no label covers another, nor a button other than its
+// own (or one its own lies within), and each stays between the banners; a close-up outlines
+// only what can be tapped on it, not the room behind it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "backends/headless/driver.h"
+#include "backends/sdl/hotspot_tags.h"
+#include "backends/sdl/overlays.h"
+#include "backends/sdl/sdl_app.h"
+#include "backends/sdl/text_layout.h"
+#include "engine/object.h"
+#include "room/room_model.h"
+#include "tests/common/game_setup.h"
+
+namespace sdltest {
+namespace {
+
+using backends::HotspotTag;
+using engine::Rect;
+
+float overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 && inner.x + inner.w <= outer.x + outer.w + 1 &&
+           inner.y + inner.h <= outer.y + outer.h + 1;
+}
+
+std::string describe(const HotspotTag& t) {
+    std::ostringstream s;
+    s << '"' << *t.label << "\" at " << t.tag.x << "," << t.tag.y << " " << t.tag.w << "x" << t.tag.h;
+    return s.str();
+}
+
+class HotspotTags : public ::testing::Test {
+  protected:
+    HotspotTags() { testsupport::registerGameTypes(registry); }
+
+    // The room in the language, its greeting windows closed.
+    void openRoom(const std::string& language) {
+        rt = testsupport::makeGameRuntime(registry);
+        rt->device().language = language;
+        rt->loadScene("title");
+        rt->loadScene("room1");
+        run("frames 2\ncall MovesWindow.CloseStory\ncall MovesWindow.CloseHowtoplay\nframes 60\n");
+    }
+    void run(const std::string& commands) {
+        std::istringstream in(commands);
+        std::ostringstream out;
+        auto result = backends::runScript(*rt, in, out, "tags");
+        ASSERT_EQ(result.exitCode, 0) << result.error << "\n" << commands;
+    }
+    // What the aid shows now, laid out as the window lays it out at full size.
+    std::vector<HotspotTag> laidOut(backends::TextMeasure& measure) {
+        const engine::Vec2 canvas = rt->canvasSize();
+        std::vector<HotspotTag> tags;
+        backends::collectHotspots(*rt, canvas, tags);
+        backends::layOutTags(tags, bounds(), [&measure](const std::string& label, int size, float wrap) {
+            const auto lines =
+                wrap > 0 ? measure.lines(label, size, int(wrap)) : std::vector<std::string>{label};
+            float w = 0;
+            for (const auto& line : lines)
+                w = std::max(w, float(measure.width(line, size)));
+            return engine::Vec2{w, float(lines.size() * measure.lineHeight(size))};
+        });
+        return tags;
+    }
+    // Between the two banners, which the room shows.
+    Rect bounds() const {
+        const engine::Vec2 canvas = rt->canvasSize();
+        const float top = backends::ad_layout::topBanner(canvas).h;
+        return {0, top, canvas.x, backends::ad_layout::bottomBanner(canvas).y - top};
+    }
+    void expectClear(const std::vector<HotspotTag>& tags, const std::string& view) {
+        const Rect b = bounds();
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            const HotspotTag& t = tags[i];
+            EXPECT_TRUE(within(t.tag, b)) << view << ": " << describe(t) << " leaves the view";
+            for (std::size_t j = 0; j < tags.size(); ++j) {
+                if (j == i) continue;
+                if (j > i) {
+                    EXPECT_LE(overlap(t.tag, tags[j].tag), 1.f)
+                        << view << ": " << describe(t) << " covers " << describe(tags[j]);
+                }
+                // Nor a button over its own, where a tap would go to that button.
+                if (j > i && !within(t.outline, tags[j].outline)) {
+                    EXPECT_LE(overlap(t.tag, tags[j].outline), 1.f)
+                        << view << ": " << describe(t) << " covers the button \"" << *tags[j].label << '"';
+                }
+            }
+        }
+    }
+
+    engine::Registry registry;
+    std::unique_ptr<engine::Runtime> rt;
+};
+
+struct Language {
+    const char* name;
+    long face; // the font collection's face for it, as the renderer picks
+};
+const Language kLanguages[] = {{"English", 0}, {"Japanese", 0}, {"Korean", 1}, {"ChineseTraditional", 3}};
+
+TEST_F(HotspotTags, NoLabelCoversAnotherOrAButtonOnAnyViewInAnyLanguage) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        backends::TextMeasure measure(backends::SdlOptions{}.fontPath, language.face);
+        ASSERT_TRUE(measure.ok()) << "the font " << backends::SdlOptions{}.fontPath;
+        openRoom(language.name);
+        const room::RoomModel& model = room::shippedRoom();
+        for (int n = 1; n <= model.stageCount; ++n) {
+            char stage[16];
+            std::snprintf(stage, sizeof stage, "STAGE%03d", n);
+            run(std::string("call Moves.") + stage + "\nframes 1\n");
+            const auto tags = laidOut(measure);
+            EXPECT_GE(tags.size(), 2u) << stage << ": the view's own buttons are not outlined";
+            expectClear(tags, stage);
+        }
+        for (const std::string& view : model.itemViews) {
+            run("call MoveAboutItems." + view + "\nframes 40\n");
+            expectClear(laidOut(measure), view);
+        }
+    }
+}
+
+// The close-up lies over the room: the stage's hotspots behind it are not outlined, its own are.
+TEST_F(HotspotTags, ACloseUpOutlinesOnlyWhatLiesOnIt) {
+    backends::TextMeasure measure(backends::SdlOptions{}.fontPath, 0);
+    openRoom("English");
+    run("call Moves.STAGE148\nframes 1\n");
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (const HotspotTag& t : laidOut(measure))
+            out.push_back(*t.label);
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    ASSERT_TRUE(has(labels(), "The hollow")) << "the stage's hotspot";
+    run("call MoveAboutItems.ITEM10_1\nframes 40\n");
+    const auto shown = labels();
+    EXPECT_FALSE(has(shown, "The hollow")) << "the room behind the close-up is outlined";
+    EXPECT_TRUE(has(shown, "The crank"));
+    EXPECT_TRUE(has(shown, "Open the lid"));
+    EXPECT_TRUE(has(shown, "Examine")) << "the bar beside the close-up";
+}
+
+} // namespace
+} // namespace sdltest
