@@ -9,6 +9,10 @@
 namespace engine {
 
 bool Button::covers(const Rect& rect, Vec2 p) const {
+    return outlineCovers(outline, rect, p);
+}
+
+bool outlineCovers(const std::vector<double>& outline, const Rect& rect, Vec2 p) {
     if (!rect.contains(p.x, p.y)) return false;
     const std::size_t n = outline.size() / 2;
     if (n < 3) return true;

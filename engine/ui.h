@@ -27,6 +27,10 @@ class Text : public Component {
     std::string align = "center"; // left, center, right
 };
 
+// Whether p (canvas) lies within rect and the outline drawn in it: x, y pairs in fractions of
+// rect from its top left corner; fewer than three points: the whole rectangle.
+bool outlineCovers(const std::vector<double>& outline, const Rect& rect, Vec2 p);
+
 class Button : public Component {
   public:
     std::vector<Binding> onTap;

@@ -49,6 +49,21 @@ void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector
     });
 }
 
+float tapAreaOver(const engine::Rect& area, const HotspotTag& button) {
+    const float whole = overlap(area, button.outline);
+    if (whole == 0 || !button.shape || button.shape->size() < 6) return whole;
+    const float x0 = std::max(area.x, button.outline.x), y0 = std::max(area.y, button.outline.y);
+    const float w = std::min(area.x + area.w, button.outline.x + button.outline.w) - x0;
+    const float h = std::min(area.y + area.h, button.outline.y + button.outline.h) - y0;
+    constexpr int kAcross = 8, kDown = 4;
+    int inside = 0;
+    for (int i = 0; i < kAcross; ++i)
+        for (int k = 0; k < kDown; ++k)
+            inside += engine::outlineCovers(*button.shape, button.outline,
+                                            {x0 + w * (i + 0.5f) / kAcross, y0 + h * (k + 0.5f) / kDown});
+    return whole * static_cast<float>(inside) / (kAcross * kDown);
+}
+
 void placeTags(std::vector<HotspotTag>& tags, engine::Rect bounds) {
     const auto clampTo = [&bounds](engine::Rect t) {
         t.x = std::clamp(t.x, bounds.x + kTagInset,
@@ -73,13 +88,13 @@ void placeTags(std::vector<HotspotTag>& tags, engine::Rect bounds) {
         const float above = r.y - kTagInset - h, below = r.y + r.h + kTagInset;
         // On the outline's top first, where the eye looks for it; then elsewhere on it, then
         // beside it.
-        const std::array<engine::Vec2, 21> places = {
-            {{left, top},          {right, top},           {centre, top},         {left, bottom},
-             {right, bottom},      {centre, middle},       {left, middle},        {right, middle},
-             {left, above},        {right, above},         {left, below},         {right, below},
-             {centre, above},      {centre, below},        {after, top},          {before, top},
-             {after, middle},      {right, below + h / 2}, {left, below + h / 2}, {right, above - h / 2},
-             {left, above - h / 2}}};
+        const std::array<engine::Vec2, 24> places = {
+            {{left, top},           {right, top},           {centre, top},         {left, bottom},
+             {right, bottom},       {centre, middle},       {left, middle},        {right, middle},
+             {left, above},         {right, above},         {left, below},         {right, below},
+             {centre, above},       {centre, below},        {after, top},          {before, top},
+             {after, middle},       {before, middle},       {before, bottom},      {right, below + h / 2},
+             {left, below + h / 2}, {right, above - h / 2}, {left, above - h / 2}, {before, below}}};
         // What a tag must not cover: the tags already placed, and the buttons over its own (a
         // tap there goes to them). What it had better not: the things drawn under it.
         float bestCovered = 0, bestUnder = 0;
@@ -91,8 +106,7 @@ void placeTags(std::vector<HotspotTag>& tags, engine::Rect bounds) {
                 if (j == i) continue;
                 if (j > i) covered += overlap(candidate, tags[j].tag);
                 // A button this one lies within is no obstacle: its tag is on it anyway.
-                if (!within(r, tags[j].outline))
-                    (j > i ? covered : under) += overlap(candidate, tags[j].outline);
+                if (!within(r, tags[j].outline)) (j > i ? covered : under) += tapAreaOver(candidate, tags[j]);
             }
             if (!found || covered < bestCovered || (covered == bestCovered && under < bestUnder)) {
                 t.tag = candidate;

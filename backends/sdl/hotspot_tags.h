@@ -39,6 +39,10 @@ void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector
 // covers no tag placed before it and the least of the other buttons (those it lies within aside).
 void placeTags(std::vector<HotspotTag>& tags, engine::Rect bounds);
 
+// How much of `area` a button takes taps over: the overlap with its rectangle, less what its
+// tap shape leaves out (a notch round a thing drawn over it), estimated on a grid of points.
+float tapAreaOver(const engine::Rect& area, const HotspotTag& button);
+
 // Sizes each tag (fontSize, wrap, tag.w and tag.h) and places them. measure(label, fontSize,
 // wrap) is the label's set size in canvas pixels, wrapped at `wrap` unless it is 0. A label
 // too long for one line on its outline is set smaller, down to a size still read at arm's

@@ -92,7 +92,7 @@ class HotspotTags : public ::testing::Test {
                 }
                 // Nor a button over its own, where a tap would go to that button.
                 if (j > i && !within(t.outline, tags[j].outline)) {
-                    EXPECT_LE(overlap(t.tag, tags[j].outline), 1.f)
+                    EXPECT_LE(backends::tapAreaOver(t.tag, tags[j]), 1.f)
                         << view << ": " << describe(t) << " covers the button \"" << *tags[j].label << '"';
                 }
             }
