@@ -518,6 +518,21 @@ TEST_F(Room1Scene, APressOnACloseUpDoesNotReachTheStageBehind) {
     EXPECT_NE(object("PanelRooms").localPosition().x, stage1);
 }
 
+// A playtest's tap on the closed switch panel, on its steel frame just left of the glass, was
+// silent: the door took taps on its glass alone. The whole panel opens it now.
+TEST_F(Room1Scene, TheClosedSwitchPanelOpensAtATapOnItsFrame) {
+    frames(2);
+    call("MovesWindow.CloseStory");
+    call("MovesWindow.CloseHowtoplay");
+    frames(90);
+    call("Moves.STAGE124");
+    frames(2);
+    rt.ui().pointerDown({177, 590});
+    rt.ui().pointerUp({177, 590});
+    frames(2);
+    EXPECT_EQ(object("PanelRooms").localPosition().x, -(141 - 1) * 2500.0f) << "the glass door did not open";
+}
+
 TEST_F(Room1Scene, WalkthroughToEndingOneUsesOnlyTapsAPlayerCanMake) {
     play("room1_ending1", "ending1");
 }
