@@ -242,6 +242,8 @@ void registerRoomTypes(engine::Registry& r, std::shared_ptr<const RuleProgram> p
         .field("line", &HotspotAnswer::line)
         .field("inHandToo", &HotspotAnswer::inHandToo)
         .field("changed", &HotspotAnswer::changed)
+        .field("onceLine", &HotspotAnswer::onceLine)
+        .field("onceFlag", &HotspotAnswer::onceFlag)
         .op("Before", &HotspotAnswer::Before)
         .op("After", &HotspotAnswer::After);
     r.add<SequenceHold>("SequenceHold")

@@ -145,7 +145,11 @@ void HotspotAnswer::Before() {
 }
 
 void HotspotAnswer::After() {
-    if (auto* answer = runtime().findActive<TapAnswer>()) answer->after(line, inHandToo, changed);
+    auto* answer = runtime().findActive<TapAnswer>();
+    if (!answer) return;
+    const game::FlagManager* flags = game::FlagManager::Peek(runtime());
+    const bool later = flags && onceFlag >= 0 && onceFlag < flags->size && flags->get(onceFlag);
+    answer->after(later ? onceLine : line, inHandToo, changed);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -90,6 +90,8 @@ class HotspotAnswer : public engine::Component {
     std::string line;       // answer key in room1/texts.toml, or "" for the general line
     bool inHandToo = false; // the line also with an item in hand (no item is used on it)
     std::string changed;    // answer key said when a tap changes the room and the view stays
+    std::string onceLine;   // answer key said in place of `line` while flag onceFlag is set
+    int onceFlag = -1;      // (the mural once its stars are lit); -1: none
 
     void Before();
     void After();

@@ -897,11 +897,18 @@ def hotspot(name, h, where, answers, **rest):
     """A hotspot's row: its bindings between the two steps of its answer, which notes the room
     before the tap and, when the tap changed nothing, says the hotspot's line."""
     lines = {field: h.get(field, "") for field in ("answer", "changed")}
+    # once = { flag = N, answer = KEY }: the line said in place of `answer` while flag N is set.
+    once = h.get("once", {"flag": -1, "answer": ""})
+    if "once" in h and (not isinstance(once, dict) or set(once) != {"flag", "answer"}
+                        or type(once["flag"]) is not int or not 0 <= once["flag"] < 256
+                        or not isinstance(once["answer"], str) or not once["answer"]):
+        raise ArtError(f"{where}: hotspot {h['key']} has once = {once}, not {{ flag = 0..255, answer = \"KEY\" }}")
+    lines["once"] = once["answer"]
     for field, line in lines.items():
         if line and line not in answers:
             raise ArtError(f"{where}: hotspot {h['key']} has {field} '{line}', which texts.toml has no line for")
     return dict(dict(name=name, do=["HotspotAnswer.Before"] + bindings(h["do"]) + ["HotspotAnswer.After"],
-                     label=h["label"], arrow=[], **lines), **rest)
+                     label=h["label"], arrow=[], onceFlag=once["flag"], **lines), **rest)
 
 
 def clue_texts(locks):

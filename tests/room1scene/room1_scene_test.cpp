@@ -703,6 +703,36 @@ TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
     EXPECT_TRUE(object("TapCaption").activeSelf()); // it comes and goes without a trace line
 }
 
+// A hotspot's `once` line is said in place of its own while its flag is set, so that the answer
+// agrees with what the view now draws (the mural's stars lit, the hatch open, the lamp gone from
+// its hook, the machine run down), in the device's language; with an item in hand on a stage the
+// tap still says the item doesn't fit.
+TEST_F(Room1Aids, AHotspotsLineFollowsTheFlagThatChangesWhatItShows) {
+    struct Case {
+        const char* language;
+        std::vector<int> flags;
+        std::string view, hotspot, line;
+    } cases[] = {
+        {"English", {}, "STAGE114", "S114Mural", "Black stars on a black sky: held to a light, they make a pattern."},
+        {"English", {106}, "STAGE114", "S114Mural", "The stars shine where the lamp found them."},
+        {"Japanese", {106}, "STAGE114", "S114Mural", "明かりに照らされた星が光っている。"},
+        {"English", {2, 81, 104, 105, 106, 12}, "STAGE114", "S114Mural", "That doesn't fit here."},
+        {"English", {}, "STAGE084", "S084Panel", "A sun is worked into the gilt of the hatch, every ray of it."},
+        {"Korean", {130}, "STAGE084", "S084Panel", "해치가 열려 있다. 사다리가 위쪽 어두운 곳으로 이어진다."},
+        {"English", {}, "STAGE030", "S030Hook", "The hook is an arm's length from the door. Step back to reach it."},
+        {"ChineseTraditional", {81}, "STAGE030", "S030Hook", "門邊的掛鉤現在空著。"},
+        {"English", {118, 119, 120, 113}, "STAGE012", "S012Machine",
+         "The machine has done its work. Its chain hangs slack."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.hotspot + " " + std::to_string(c.flags.size()));
+        rt.device().language = c.language;
+        enter(c.flags, c.view);
+        EXPECT_FALSE(tapChanges(object(c.hotspot)));
+        EXPECT_EQ(answer().caption(), c.line);
+    }
+}
+
 // A caption belongs to the view and the state it answered: a view change (a stage turned, a
 // close-up opened or closed) or a later tap that changes something ends it in that frame, even a
 // change of view made by a call rather than a tap.
@@ -859,15 +889,19 @@ TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
 }
 
 // A key put into a lock stays in it on the lock's stage; the key shows in the lock in the frame
-// of that very tap, with no object shown or hidden for it, and the tap says so.
+// of that very tap, with no object shown or hidden for it, and the tap says so. The gold key
+// turns at once: the hatch shows open, with its ladder down, as the ceiling shows it.
 TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
+    const std::string keyIn = "The key is in. Tap again to turn it.";
     struct Case {
         std::vector<int> flags;
         const char *stage, *slot, *lock, *picture;
+        std::string line;
     } cases[] = {
-        {{1, 78}, "STAGE053", "Slot1", "S053Lock", "DoorUnlocked"},
-        {{1, 79}, "STAGE070", "Slot1", "S070Lock", "WardrobeUnlocked"},
-        {{1, 80}, "STAGE084", "Slot1", "S084Lock", "HatchUnlocked"},
+        {{1, 78}, "STAGE053", "Slot1", "S053Lock", "DoorUnlocked", keyIn},
+        {{1, 79}, "STAGE070", "Slot1", "S070Lock", "WardrobeUnlocked", keyIn},
+        {{1, 80}, "STAGE084", "Slot1", "S084Lock", "HatchOpenAtLock",
+         "The key turns. The hatch swings open, and a ladder comes down."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -880,7 +914,7 @@ TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
         rt.ui().queueTap(object(c.lock).canvasCentre());
         frames(1);
         EXPECT_TRUE(picture->enabled);
-        EXPECT_EQ(answer().caption(), "The key is in. Tap again to turn it.");
+        EXPECT_EQ(answer().caption(), c.line);
         for (const std::string& line : trace)
             EXPECT_EQ(line.find(c.picture), std::string::npos) << line;
     }
@@ -900,14 +934,10 @@ TEST_F(Room1Aids, ALockSaysTheKeyIsInOnlyOnTheTapThatPutsItIn) {
     } cases[] = {
         {"English", {1, 78}, "STAGE053", "S053Lock", true, true, "The key is in. Tap again to turn it."},
         {"English", {1, 79}, "STAGE070", "S070Lock", true, true, "The key is in. Tap again to turn it."},
-        {"English", {1, 80}, "STAGE084", "S084Lock", true, true, "The key is in. Tap again to turn it."},
-        {"Japanese",
-         {1, 80},
-         "STAGE084",
-         "S084Lock",
-         true,
-         true,
-         "鍵を差し込んだ。もう一度タップして回そう。"},
+        {"English", {1, 80}, "STAGE084", "S084Lock", true, true,
+         "The key turns. The hatch swings open, and a ladder comes down."},
+        {"Japanese", {1, 80}, "STAGE084", "S084Lock", true, true, "鍵が回った。ハッチが開き、はしごが下りてきた。"},
+        {"Japanese", {1, 79}, "STAGE070", "S070Lock", true, true, "鍵を差し込んだ。もう一度タップして回そう。"},
         {"Korean", {1, 79}, "STAGE070", "S070Lock", true, true, "열쇠를 꽂았다. 한 번 더 눌러서 돌리자."},
         {"ChineseTraditional", {1, 78}, "STAGE053", "S053Lock", true, true, "鑰匙插進去了。再點一下轉動它。"},
         {"English", {1, 79}, "STAGE070", "S070Lock", false, false, "It's locked."},
@@ -1129,14 +1159,17 @@ TEST_F(Room1Aids, ATapLandsOnTheThingDrawnThere) {
         frames(1);
         EXPECT_EQ(object("PanelRooms").localPosition().x, -18 * 2500.0f) << x << ", " << y;
     }
-    for (bool keyIn : {false, true}) {
-        SCOPED_TRACE(keyIn ? "key in" : "locked");
-        enter(keyIn ? std::vector<int>{130} : std::vector<int>{}, "STAGE084");
+    // The hatch's face answers for its sun while it is shut and for the ladder once it is open;
+    // the padlock, and then the ladder's foot where it hung, takes the tap that climbs.
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "locked");
+        enter(open ? std::vector<int>{130} : std::vector<int>{}, "STAGE084");
         EXPECT_EQ(rt.ui().buttonAt(object("S084Lock").canvasCentre()), &object("S084Lock"));
-        EXPECT_EQ(object("HatchUnlocked").get<engine::Image>()->enabled, keyIn);
+        EXPECT_EQ(object("HatchOpenAtLock").get<engine::Image>()->enabled, open);
         rt.ui().queueTap(at("Stage084", 2830, 1250, 900, 3280, 1780));
         frames(1);
-        EXPECT_EQ(answer().caption(), "A sun is worked into the gilt of the hatch, every ray of it.");
+        EXPECT_EQ(answer().caption(), open ? "The hatch stands open. The ladder leads up into the dark."
+                                           : "A sun is worked into the gilt of the hatch, every ray of it.");
     }
 }
 
