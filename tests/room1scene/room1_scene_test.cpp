@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -624,6 +625,7 @@ TEST_F(Room1Aids, EveryHotspotTapThatChangesNothingAnswersWithACaption) {
         {{}, "STAGE084"},         {{1, 78, 11}, "STAGE084"},  {{}, "STAGE030"}, {{}, "STAGE012"},
         {{}, "STAGE107"},         {{6, 86, 16}, "STAGE107"},  {{}, "STAGE053"}, {{}, "STAGE057"},
         {{8, 90, 18}, "ITEM8_1"}, {{10, 93, 20}, "ITEM10_1"}, {{}, "STAGE115"}, {{}, "STAGE136"},
+        {{}, "STAGE093"},
     };
     int answered = 0, changed = 0;
     for (const Case& c : cases) {
@@ -708,21 +710,24 @@ TEST_F(Room1Aids, TheCaptionSaysTheHotspotsLineInTheDevicesLanguageAndFades) {
 // its hook, the machine run down), in the device's language; with an item in hand on a stage the
 // tap still says the item doesn't fit.
 TEST_F(Room1Aids, AHotspotsLineFollowsTheFlagThatChangesWhatItShows) {
+    const std::string mural = "Black stars on a black sky: held to a light, they make a pattern.";
+    const std::string sun = "A sun is worked into the gilt of the hatch, every ray of it.";
+    const std::string hook = "The hook is an arm's length from the door. Step back to reach it.";
+    const std::string machine = "The machine has done its work. Its chain hangs slack.";
     struct Case {
         const char* language;
         std::vector<int> flags;
         std::string view, hotspot, line;
     } cases[] = {
-        {"English", {}, "STAGE114", "S114Mural", "Black stars on a black sky: held to a light, they make a pattern."},
+        {"English", {}, "STAGE114", "S114Mural", mural},
         {"English", {106}, "STAGE114", "S114Mural", "The stars shine where the lamp found them."},
         {"Japanese", {106}, "STAGE114", "S114Mural", "明かりに照らされた星が光っている。"},
         {"English", {2, 81, 104, 105, 106, 12}, "STAGE114", "S114Mural", "That doesn't fit here."},
-        {"English", {}, "STAGE084", "S084Panel", "A sun is worked into the gilt of the hatch, every ray of it."},
+        {"English", {}, "STAGE084", "S084Panel", sun},
         {"Korean", {130}, "STAGE084", "S084Panel", "해치가 열려 있다. 사다리가 위쪽 어두운 곳으로 이어진다."},
-        {"English", {}, "STAGE030", "S030Hook", "The hook is an arm's length from the door. Step back to reach it."},
+        {"English", {}, "STAGE030", "S030Hook", hook},
         {"ChineseTraditional", {81}, "STAGE030", "S030Hook", "門邊的掛鉤現在空著。"},
-        {"English", {118, 119, 120, 113}, "STAGE012", "S012Machine",
-         "The machine has done its work. Its chain hangs slack."},
+        {"English", {118, 119, 120, 113}, "STAGE012", "S012Machine", machine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.hotspot + " " + std::to_string(c.flags.size()));
@@ -893,6 +898,7 @@ TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
 // turns at once: the hatch shows open, with its ladder down, as the ceiling shows it.
 TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
     const std::string keyIn = "The key is in. Tap again to turn it.";
+    const std::string hatchOpens = "The key turns. The hatch swings open, and a ladder comes down.";
     struct Case {
         std::vector<int> flags;
         const char *stage, *slot, *lock, *picture;
@@ -900,8 +906,7 @@ TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
     } cases[] = {
         {{1, 78}, "STAGE053", "Slot1", "S053Lock", "DoorUnlocked", keyIn},
         {{1, 79}, "STAGE070", "Slot1", "S070Lock", "WardrobeUnlocked", keyIn},
-        {{1, 80}, "STAGE084", "Slot1", "S084Lock", "HatchOpenAtLock",
-         "The key turns. The hatch swings open, and a ladder comes down."},
+        {{1, 80}, "STAGE084", "Slot1", "S084Lock", "HatchOpenAtLock", hatchOpens},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -924,6 +929,9 @@ TEST_F(Room1Aids, AnOpenedLockLooksOpenOnTheFirstTapsResult) {
 // view stays), in the device's language; not by the tap that turns it (the view moves on), nor in
 // place of the lock's own line when a tap changes nothing (no key, or the wrong one).
 TEST_F(Room1Aids, ALockSaysTheKeyIsInOnlyOnTheTapThatPutsItIn) {
+    const std::string hatchOpens = "The key turns. The hatch swings open, and a ladder comes down.";
+    const std::string keyInJa = "鍵を差し込んだ。もう一度タップして回そう。";
+    const std::string hatchOpensJa = "鍵が回った。ハッチが開き、はしごが下りてきた。";
     struct Case {
         const char* language;
         std::vector<int> flags;
@@ -934,10 +942,9 @@ TEST_F(Room1Aids, ALockSaysTheKeyIsInOnlyOnTheTapThatPutsItIn) {
     } cases[] = {
         {"English", {1, 78}, "STAGE053", "S053Lock", true, true, "The key is in. Tap again to turn it."},
         {"English", {1, 79}, "STAGE070", "S070Lock", true, true, "The key is in. Tap again to turn it."},
-        {"English", {1, 80}, "STAGE084", "S084Lock", true, true,
-         "The key turns. The hatch swings open, and a ladder comes down."},
-        {"Japanese", {1, 80}, "STAGE084", "S084Lock", true, true, "鍵が回った。ハッチが開き、はしごが下りてきた。"},
-        {"Japanese", {1, 79}, "STAGE070", "S070Lock", true, true, "鍵を差し込んだ。もう一度タップして回そう。"},
+        {"English", {1, 80}, "STAGE084", "S084Lock", true, true, hatchOpens},
+        {"Japanese", {1, 80}, "STAGE084", "S084Lock", true, true, hatchOpensJa},
+        {"Japanese", {1, 79}, "STAGE070", "S070Lock", true, true, keyInJa},
         {"Korean", {1, 79}, "STAGE070", "S070Lock", true, true, "열쇠를 꽂았다. 한 번 더 눌러서 돌리자."},
         {"ChineseTraditional", {1, 78}, "STAGE053", "S053Lock", true, true, "鑰匙插進去了。再點一下轉動它。"},
         {"English", {1, 79}, "STAGE070", "S070Lock", false, false, "It's locked."},
@@ -1159,6 +1166,11 @@ TEST_F(Room1Aids, ATapLandsOnTheThingDrawnThere) {
         frames(1);
         EXPECT_EQ(object("PanelRooms").localPosition().x, -18 * 2500.0f) << x << ", " << y;
     }
+    // The hidden study's coat hangs clear of the turn arrow beside it: its collar and its hem
+    // are the coat's (content/art/room/hidden.toml: the whole wall).
+    enter({}, "STAGE054");
+    for (auto [x, y] : {std::array<float, 2>{200, 1400}, std::array<float, 2>{190, 2150}})
+        EXPECT_EQ(rt.ui().buttonAt(at("Stage054", 0, 0, 4320, x, y)), &object("S054Coat")) << x << ", " << y;
     // The hatch's face answers for its sun while it is shut and for the ladder once it is open;
     // the padlock, and then the ladder's foot where it hung, takes the tap that climbs.
     for (bool open : {false, true}) {
