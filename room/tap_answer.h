@@ -5,8 +5,9 @@
 // Every hotspot's bindings run between HotspotAnswer.Before and HotspotAnswer.After. Before
 // notes the room's state (every flag, so also the item in hand; both strips' places; which
 // sequences run); After compares. A tap that changed none of it shows a caption over the view,
-// which fades by itself: the hotspot's own line (`line`, a key of answer.KEY in room1/texts.toml)
-// or the general one, "wrong" with an item in hand on a stage, else "nothing". Unless the tap
+// which fades by itself: the hotspot's own line (`line`, a key of answer.KEY in room1/texts.toml,
+// or `onceLine` while flag `onceFlag` is set: the thing as it looks now) or the general one,
+// "wrong" with an item in hand on a stage, else "nothing". Unless the tap
 // already played a numbered sound, a soft interface sound goes with it. A tap that changed the
 // room but left the view where it was says the hotspot's `changed` line, where it has one (a key
 // put into its lock, which the next tap turns), so a step that only a sound marks is read too;
