@@ -158,6 +158,61 @@ TEST_F(Texts, EveryTextFitsItsBoxInEveryLanguage) {
     }
 }
 
+// While offline the no-connection bar lies over everything, so no words may lie under it: each
+// text's lines, as the renderer sets them (centred in its box), in every language, on every
+// screen, in every window where it opens, shown or not yet (a notice, a filled-in line).
+TEST_F(Texts, NoWordsLieUnderTheNoConnectionBar) {
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    auto inside = [](const engine::Object& o, const engine::Object* of) {
+        for (const engine::Object* a = &o; a; a = a->parent())
+            if (a == of) return true;
+        return false;
+    };
+    for (const Language& language : kLanguages) {
+        backends::TextMeasure measure(backends::SdlOptions{}.fontPath, language.face);
+        ASSERT_TRUE(measure.ok());
+        for (const ScreenScene& s : kScreenScenes) {
+            SCOPED_TRACE(std::string(s.name) + " in " + language.name);
+            load(s, language.name);
+            const engine::Object* overlay = rt->find("NetworkWindow");
+            if (!overlay || overlay->persistent()) continue;
+            ASSERT_TRUE(overlay->activeSelf()) << "the bar is not shown offline";
+            std::vector<engine::Rect> bar;
+            rt->forEachInOrder([&](engine::Object& o) {
+                auto* img = o.get<engine::Image>();
+                if (inside(o, overlay) && img && img->color.a > 0) bar.push_back(o.canvasRect());
+            });
+            ASSERT_FALSE(bar.empty());
+            rt->forEachInOrder([&](engine::Object& o) {
+                auto* text = o.get<engine::Text>();
+                if (!text || text->text.empty() || o.persistent() || inside(o, overlay)) return;
+                engine::Object* window = &o; // windows open at x = 0: look there
+                while (window->parent())
+                    window = window->parent();
+                const engine::Vec3 at = window->localPosition();
+                if (window->get<engine::Window>()) window->placeQuietly({0, at.y, at.z});
+                const engine::Rect box = o.canvasRect();
+                window->placeQuietly(at);
+                if (box.w <= 0 || box.h <= 0) return;
+                const Lines lines = measure.lines(text->text, text->fontSize, int(box.x + box.w) - int(box.x));
+                float width = 0;
+                for (const std::string& line : lines)
+                    width = std::max(width, float(measure.width(line, text->fontSize)));
+                const float height = float(lines.size() * measure.lineHeight(text->fontSize));
+                const float left = text->align == "left"    ? box.x
+                                   : text->align == "right" ? box.x + box.w - width
+                                                            : box.x + (box.w - width) / 2;
+                const engine::Rect set{left, box.y + (box.h - height) / 2, width, height};
+                for (const engine::Rect& b : bar)
+                    EXPECT_FALSE(overlaps(set, b)) << o.name() << ": \"" << text->text
+                                                   << "\" lies under the no-connection bar";
+            });
+        }
+    }
+}
+
 } // namespace
 } // namespace sdltest
 
