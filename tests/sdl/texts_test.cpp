@@ -196,7 +196,7 @@ TEST_F(Texts, NoWordsLieUnderTheNoConnectionBar) {
                 const engine::Rect box = o.canvasRect();
                 window->placeQuietly(at);
                 if (box.w <= 0 || box.h <= 0) return;
-                const Lines lines = measure.lines(text->text, text->fontSize, int(box.x + box.w) - int(box.x));
+                const Lines lines = measure.lines(text->text, text->fontSize, int(box.w));
                 float width = 0;
                 for (const std::string& line : lines)
                     width = std::max(width, float(measure.width(line, text->fontSize)));
@@ -206,8 +206,8 @@ TEST_F(Texts, NoWordsLieUnderTheNoConnectionBar) {
                                                             : box.x + (box.w - width) / 2;
                 const engine::Rect set{left, box.y + (box.h - height) / 2, width, height};
                 for (const engine::Rect& b : bar)
-                    EXPECT_FALSE(overlaps(set, b)) << o.name() << ": \"" << text->text
-                                                   << "\" lies under the no-connection bar";
+                    EXPECT_FALSE(overlaps(set, b))
+                        << o.name() << ": \"" << text->text << "\" lies under the no-connection bar";
             });
         }
     }
