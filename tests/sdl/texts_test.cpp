@@ -307,9 +307,19 @@ TEST_F(Screens, EveryScreenInEveryLanguage) {
             << "the no-connection bar";
         play("net local\ntap TitleNoButton\nwait 1\ntap MenuCloseButton\nwait 1\nscene opening\nframes 2\n");
         shot(lang, "14-opening");
-        play("scene ending1\nframes 2\n");
-        shot(lang, "15-ending1-card");
-        play("wait 6.5\n");
+        // The ending's first seconds offline: the bar over the words' column, the greeting on
+        // its ribbon's red cloth (beside the words, at the band's end).
+        play("net none\nscene ending1\nframes 2\n");
+        const backends::Picture card = shot(lang, "15-ending1-card-offline");
+        const engine::Rect endBar = rt->find("NoConnectionBar")->canvasRect();
+        EXPECT_TRUE(colourNear(card, at(endBar.x + endBar.w - 24, endBar.y + endBar.h / 2), 140, 26, 26, 30))
+            << "the no-connection bar";
+        const engine::Rect ribbon = rt->find("Cover1")->canvasRect();
+        const engine::Vec2 onCloth = at(ribbon.x + 112, ribbon.y + 100);
+        const auto cloth = card.at(int(onCloth.x), int(onCloth.y));
+        EXPECT_TRUE(cloth.r > 90 && cloth.r > 2 * cloth.g && cloth.r > 2 * cloth.b)
+            << "the ribbon's cloth: " << int(cloth.r) << "," << int(cloth.g) << "," << int(cloth.b);
+        play("net local\nwait 6.5\n");
         shot(lang, "16-ending1");
         play("scene ending2\nwait 6.5\n");
         shot(lang, "17-ending2");
