@@ -68,7 +68,7 @@ class Views:
 
     def __init__(self):
         self.stages = {}    # n -> dict(drawing, view, show, hide, hotspots, place, file)
-        self.overlays = {}  # object name -> dict(group, patch, show, hide, file): what it is drawn from
+        self.overlays = {}  # object name -> dict(group, patch, show, hide, also, file): what it is drawn from
         self.items = {}     # ITEMk_v -> dict
         self.icons = {}     # "k_f" -> dict
         for path in sorted(ROOM_ART.glob("*.toml")) if ROOM_ART.is_dir() else []:
@@ -80,21 +80,23 @@ class Views:
                     raise ArtError(f"{path.name}: stage {n} is in {self.stages[n]['file']} too")
                 self.stages[n] = dict(st, place=place, file=path.name)
             for name, group in data.get("overlay", {}).items():
-                # A name = "group" draws that group alone. A table is a patch of the view itself
-                # over the group's box: { group = "...", gone = true } without the group (the place
-                # once the thing is taken), with show and hide the view with those groups shown and
-                # hidden (a lid opened over what it covered).
+                # A name = "group" draws that group alone; { group = "...", with = [...] } draws it
+                # alone with those groups (state groups too), in one picture. Any other table is a
+                # patch of the view itself over the group's box: { group = "...", gone = true }
+                # without the group (the place once the thing is taken), with show and hide the view
+                # with those groups shown and hidden (a lid opened over what it covered).
                 if isinstance(group, dict):
-                    lists = all(isinstance(group.get(k, []), list) for k in ("show", "hide"))
-                    if set(group) - {"group", "gone", "show", "hide"} or not isinstance(group.get("group"), str) \
-                            or not lists:
-                        raise ArtError(f"{path.name}: overlay {name} is a group or {{ group = ..., gone = true, "
-                                       "show = [...], hide = [...] }}")
+                    lists = all(isinstance(group.get(k, []), list) for k in ("show", "hide", "with"))
+                    keys = {"group", "with"} if "with" in group else {"group", "gone", "show", "hide"}
+                    if set(group) - keys or not isinstance(group.get("group"), str) or not lists:
+                        raise ArtError(f"{path.name}: overlay {name} is a group, {{ group = ..., with = [...] }} "
+                                       "or {{ group = ..., gone = true, show = [...], hide = [...] }}")
                     hide = list(group.get("hide", [])) + ([group["group"]] if group.get("gone") else [])
-                    self.overlays[name] = dict(group=group["group"], patch=True, show=list(group.get("show", [])),
-                                               hide=hide, file=path.name)
+                    self.overlays[name] = dict(group=group["group"], patch="with" not in group,
+                                               show=list(group.get("show", [])), hide=hide,
+                                               also=list(group.get("with", [])), file=path.name)
                 else:
-                    self.overlays[name] = dict(group=group, patch=False, show=[], hide=[], file=path.name)
+                    self.overlays[name] = dict(group=group, patch=False, show=[], hide=[], also=[], file=path.name)
         items = ITEM_ART / "items.toml"
         if items.exists():
             data = read_toml(items)
@@ -609,7 +611,7 @@ def render_view(v, out, px, where, outlines=False, only=None, extra_hide=(), squ
     size = px
     if Path(out).suffix == ".webp":
         rect, px = snapped(rect, px)
-    if only:
+    if only:  # a list of groups
         rsvg(alone_svg(d, only, rect, px, css), px, out, where, size)
         return
     css = cull_css(d, rect) + css
@@ -629,19 +631,19 @@ def snapped(rect, px):
     return (x, y, w / s, h / s), (w, h)
 
 
-def alone_svg(d, gid, rect, px, css):
-    """A drawing of one group alone, transparent around it: the drawing's definitions, and the
-    group under the transforms of its parents."""
+def alone_svg(d, gids, rect, px, css):
+    """A drawing of some groups alone, transparent around them, in the drawing's order: the
+    drawing's definitions, and each group under the transforms of its parents."""
     ET.register_namespace("", SVG_NS[1:-1])
     ET.register_namespace("xlink", XLINK[1:XLINK.index("}")])
-    parent = d.parent_of.get(d.by_id[gid])
-    m = d.matrix_to(parent) if parent is not None and parent is not d.root else [1, 0, 0, 1, 0, 0]
+    order = {el: i for i, el in enumerate(d.root.iter())}
+    groups = sorted((d.by_id[g] for g in gids), key=order.get)
     keep = [el for el in d.root if el.tag.replace(SVG_NS, "") in ("defs", "style")]
     body = "".join(ET.tostring(el, encoding="unicode") for el in keep)
-    # What the group uses from elsewhere in the drawing (the wall seen through a gap) comes along
+    # What the groups use from elsewhere in the drawing (the wall seen through a gap) comes along
     # as a definition, so it draws as it does in the whole drawing.
     kept = {id(x) for el in keep for x in el.iter()}
-    used, todo = [], [d.by_id[gid]]
+    used, todo = [], list(groups)
     while todo:
         for el in todo.pop().iter():
             ref = d.by_id.get((el.get("href") or el.get(XLINK) or "").lstrip("#")) if el.tag == f"{SVG_NS}use" else None
@@ -650,12 +652,15 @@ def alone_svg(d, gid, rect, px, css):
                 todo.append(ref)
     if used:
         body += "<defs>" + "".join(ET.tostring(el, encoding="unicode") for el in used) + "</defs>"
-    group = ET.tostring(d.by_id[gid], encoding="unicode")
+    for el in groups:
+        parent = d.parent_of.get(el)
+        m = d.matrix_to(parent) if parent is not None and parent is not d.root else [1, 0, 0, 1, 0, 0]
+        body += f'<g transform="matrix({" ".join(f"{a:g}" for a in m)})">{ET.tostring(el, encoding="unicode")}</g>'
+    shown = "".join(f"#{g}{{display:inline !important}}" for g in gids)
     x, y, w, h = rect
     return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
             f'viewBox="{x:.12g} {y:.12g} {w:.12g} {h:.12g}" width="{px[0]}" height="{px[1]}" preserveAspectRatio="none">'
-            f'<style>{css}#{gid}{{display:inline !important}}</style>{body}'
-            f'<g transform="matrix({" ".join(f"{a:g}" for a in m)})">{group}</g></svg>')
+            f'<style>{css}{shown}</style>{body}</svg>')
 
 
 # ---------------------------------------------------------------------------------------------
@@ -848,7 +853,7 @@ def check_views(views):
         if v is None or not drawing_path(v).exists():
             continue
         d = drawing(drawing_path(v))
-        missing = [g for g in [o["group"]] + o["show"] + o["hide"] if not d.has(g)]
+        missing = [g for g in [o["group"]] + o["show"] + o["hide"] + o["also"] if not d.has(g)]
         if missing:
             faults.append(f"{o['file']} overlay {name}: {d.path.name} has no group {missing[0]}")
         elif area_in_view(overlay_box(v, o), view_rect(v)) is None:
@@ -1108,7 +1113,8 @@ def build_table(locks_file, model_dir=MODEL):
             centre, size = GRID[0] if o.get("covers") else next(cells)
             group = views.overlays.get(o["name"], {}).get("group") if art else None
             area = art_area(v, (group,), where, whole=True) if group else None
-            if area is not None and views.overlays[o["name"]]["patch"]:  # over all the patch draws
+            if area is not None and (views.overlays[o["name"]]["patch"] or views.overlays[o["name"]]["also"]):
+                # over all the patch, or the group with those it is drawn with, draws
                 area = area_in_view(overlay_box(v, views.overlays[o["name"]]), view_rect(v))
             text = o["text"] + (f": {clues[o['clue']]}" if "clue" in o else "")
             hots = []
@@ -1147,6 +1153,10 @@ def build_table(locks_file, model_dir=MODEL):
             row["overlay"].append(dict(name=o["name"], position=list(centre), size=osize, box=box, picture=pic,
                                        color=color, active=o["active"], text=text, textArea=text_area,
                                        hotspot=hots))
+        if art and v.get("first_on_top"):
+            # Drawn the other way up, the first to go on top: each object then shows what lies
+            # in front until it goes (the wheel as it stood before its board dropped).
+            row["overlay"].reverse()
         for name, sh in sorted(model.shown.items()):
             # Drawn only: a view not drawn yet says what it shows in its words.
             group = views.overlays.get(name, {}).get("group") if art and sh["stage"] == n else None
@@ -1306,11 +1316,11 @@ def overlay_groups_on(model, views, n):
 
 def overlay_box(v, o):
     """(x, y, w, h) in drawing units of what an overlay draws on its stage's view: its group, and
-    for a patch the groups it shows too."""
+    the groups it draws with or, for a patch, shows too."""
     d = drawing(drawing_path(v))
-    shown = (list(v.get("show", [])) + o["show"],
-             [g for g in list(v.get("hide", [])) + o["hide"] if g not in o["show"]])
-    boxes = [d.drawn_box(g, shown) for g in [o["group"]] + o["show"]]
+    shown = (list(v.get("show", [])) + o["show"] + o["also"],
+             [g for g in list(v.get("hide", [])) + o["hide"] if g not in o["show"] + o["also"]])
+    boxes = [d.drawn_box(g, shown) for g in [o["group"]] + o["show"] + o["also"]]
     x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
     x1, y1 = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
     return (x0, y0, x1 - x0, y1 - y0)
@@ -1399,7 +1409,7 @@ def render_one(kind, name, out):
             render_view(v, out, px, name, crop=crop, extra_show=o["show"],
                         extra_hide=overlay_groups_on(model, views, n) + o["hide"])
         else:
-            render_view(v, out, px, name, only=group, crop=crop)
+            render_view(v, out, px, name, only=[group] + o["also"], crop=crop)
     elif kind == "item":
         render_view(views.items[name], out, (VIEW_STAGE[0], VIEW_STAGE[1]), name)
     elif kind == "icon":
