@@ -90,7 +90,7 @@ class Views:
                     keys = {"group", "with"} if "with" in group else {"group", "gone", "show", "hide"}
                     if set(group) - keys or not isinstance(group.get("group"), str) or not lists:
                         raise ArtError(f"{path.name}: overlay {name} is a group, {{ group = ..., with = [...] }} "
-                                       "or {{ group = ..., gone = true, show = [...], hide = [...] }}")
+                                       "or { group = ..., gone = true, show = [...], hide = [...] }")
                     hide = list(group.get("hide", [])) + ([group["group"]] if group.get("gone") else [])
                     self.overlays[name] = dict(group=group["group"], patch="with" not in group,
                                                show=list(group.get("show", [])), hide=hide,
@@ -833,6 +833,8 @@ def check_views(views):
             for g in list(v.get("show", [])) + list(v.get("hide", [])):
                 if not d.has(g):
                     faults.append(f"{where}: {path.name} has no group {g}")
+            if not isinstance(v.get("first_on_top", False), bool):
+                faults.append(f"{where}: first_on_top is true or false")
             for key, g in v.get("hotspots", {}).items():
                 box = d.bbox(g)
                 area = area_in_view(box, rect)
@@ -1154,8 +1156,8 @@ def build_table(locks_file, model_dir=MODEL):
                                        color=color, active=o["active"], text=text, textArea=text_area,
                                        hotspot=hots))
         if art and v.get("first_on_top"):
-            # Drawn the other way up, the first to go on top: each object then shows what lies
-            # in front until it goes (the wheel as it stood before its board dropped).
+            # The first to go on top, so what the next object to go carries is what shows (the
+            # wheel as it stands until its board drops).
             row["overlay"].reverse()
         for name, sh in sorted(model.shown.items()):
             # Drawn only: a view not drawn yet says what it shows in its words.

@@ -50,8 +50,8 @@ class RoomPicturesTest : public GameWindowTest {
         if (seen.size() < 12) return ::testing::AssertionFailure() << "only " << seen.size() << " colours";
         return ::testing::AssertionSuccess();
     }
-    static int differing(const Picture& a, const Picture& b, Rect w) {
-        auto pa = grid(a, w, 8), pb = grid(b, w, 8);
+    static int differing(const Picture& a, const Picture& b, Rect w, int cells = 8) {
+        auto pa = grid(a, w, cells), pb = grid(b, w, cells);
         int n = 0;
         for (std::size_t i = 0; i < pa.size(); ++i)
             n += std::abs(pa[i].r - pb[i].r) + std::abs(pa[i].g - pb[i].g) + std::abs(pa[i].b - pb[i].b) > 30;
@@ -94,6 +94,26 @@ TEST_F(RoomPicturesTest, ASequenceStepChangesThePicture) {
     ASSERT_FALSE(rt->find("Race1")->activeInHierarchy());
     Picture after = capture("room-curtain-gone");
     EXPECT_GT(differing(before, after, curtain), 16);
+}
+
+// Cranking the winch (the long form: its boards drop one a second from 1 s, stage 110 at 9 s):
+// the wheel, which the first board's picture holds in its top left, turns at every step.
+TEST_F(RoomPicturesTest, TheWinchTurnsAtEveryStepOfItsWinding) {
+    openRoom();
+    play("flag 133 on\nflag 138 on\ncall Moves.STAGE108\nframes 2\ntap S108Crank\nframes 30\n");
+    const Rect board = windowRect("BraskAnime4_tika1Picture");
+    const Rect wheel{board.x, board.y, board.w * 0.55f, board.h * 0.45f};
+    Picture last = capture("room-winch-0");
+    for (int step = 1; step <= 7; ++step) {
+        SCOPED_TRACE(step);
+        play("frames 60\n");
+        ASSERT_FALSE(rt->find("BraskAnime4_tika" + std::to_string(step))->activeInHierarchy());
+        Picture now = capture("room-winch-" + std::to_string(step));
+        EXPECT_GT(differing(last, now, wheel, 16), 8);
+        last = now;
+    }
+    play("frames 120\n");
+    EXPECT_TRUE(drawn(capture("room-winch-wound"), windowRect("Stage110")));
 }
 
 TEST_F(RoomPicturesTest, TheShowHotspotsSwitchOutlinesHotspotsOnlyWhileOn) {
