@@ -57,8 +57,7 @@ TapAnswer::State TapAnswer::now() {
     if (const game::FlagManager* flags = game::FlagManager::Peek(runtime()))
         for (int n = 0; n < kFlagCount; ++n)
             s.flags.set(static_cast<std::size_t>(n), flags->get(n));
-    if (PanelRooms) s.rooms = PanelRooms->localPosition();
-    if (PanelItems) s.items = PanelItems->localPosition();
+    s.view = view();
     for (std::size_t k = 0; k < sequences_.size() && k < 32; ++k)
         if (sequences_[k]->stepsPending()) s.sequences |= 1u << k;
     s.sounds = runtime().classState<RoomSoundCount>().played;
@@ -82,7 +81,7 @@ void TapAnswer::after(const std::string& line, bool inHandToo, const std::string
     if (!(same == before_)) {
         // A view left behind (a stage, a close-up, a scene fading out) needs no words; one that
         // stays may say what the tap did there.
-        const bool viewStays = after.rooms == before_.rooms && after.items == before_.items && !after.fading;
+        const bool viewStays = after.view == before_.view && !after.fading;
         if (!changed.empty() && viewStays)
             say(texts.text("answer." + changed));
         else
@@ -110,8 +109,7 @@ void TapAnswer::say(const std::string& words) {
     if (!text || words.empty()) return;
     text->text = words;
     caption_.show(runtime().time());
-    shownRooms_ = roomsAt();
-    shownItems_ = itemsAt();
+    shownView_ = view();
 }
 
 void TapAnswer::hide() {
@@ -120,16 +118,14 @@ void TapAnswer::hide() {
     caption_.words()->text.clear(); // shown only with words
 }
 
-engine::Vec3 TapAnswer::roomsAt() const {
-    return PanelRooms ? PanelRooms->localPosition() : engine::Vec3{};
-}
-engine::Vec3 TapAnswer::itemsAt() const {
-    return PanelItems ? PanelItems->localPosition() : engine::Vec3{};
+TapAnswer::View TapAnswer::view() const {
+    return {PanelRooms ? PanelRooms->localPosition() : engine::Vec3{},
+            PanelItems ? PanelItems->localPosition() : engine::Vec3{}};
 }
 
 void TapAnswer::onUpdate() {
     if (!caption_.shown()) return;
-    if (!(roomsAt() == shownRooms_) || !(itemsAt() == shownItems_)) return hide(); // said of another view
+    if (view() != shownView_) return hide(); // said of another view
     if (caption_.fade(runtime().time(), shownSeconds, fadeSeconds)) caption_.words()->text.clear();
 }
 

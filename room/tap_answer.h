@@ -65,9 +65,15 @@ class TapAnswer : public engine::Component {
     float opacity() const { return caption_.opacity(); }
 
   private:
+    // Which view shows: both strips' places. A tap that moves either has left its view, and a
+    // caption said of one view ends when another shows.
+    struct View {
+        engine::Vec3 rooms, items;
+        friend bool operator==(const View&, const View&) = default;
+    };
     struct State {
         std::bitset<256> flags;
-        engine::Vec3 rooms, items;
+        View view;
         std::uint32_t sequences = 0; // one bit per sequence with steps to run
         std::uint64_t sounds = 0;
         bool fading = false; // a scene change has begun
@@ -76,14 +82,13 @@ class TapAnswer : public engine::Component {
     State now();
     void say(const std::string& words);
     void hide();
-    engine::Vec3 roomsAt() const;
-    engine::Vec3 itemsAt() const;
+    View view() const;
 
     game::FadingCaption caption_;
     std::vector<const RuleComponent*> sequences_;
     State before_;
     bool noted_ = false;
-    engine::Vec3 shownRooms_, shownItems_; // the view the caption answered
+    View shownView_; // the view the caption answered
 };
 
 class HotspotAnswer : public engine::Component {
