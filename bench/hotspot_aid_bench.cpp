@@ -1,5 +1,5 @@
-// The show-hotspots aid's work in a steady frame of the room (which buttons show, and where
-// their tags go), against the room's own quiet frame, in alternating rounds, best of each, with
+// A steady frame of the room with the show-hotspots aid's work (which buttons show, and where
+// their tags go) against the same frame without it, in alternating rounds, best of each, with
 // 10 % allowed for a busy machine (bench/checks.h). The labels are measured at a fixed advance
 // a character, as cheap as the window's cached texts; the drawing itself is not timed.
 
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double kAidGoal = 1.0; // times the room's quiet frame
+constexpr double kAidGoal = 2.0; // times the frame without the aid
 constexpr double kTolerance = 0.10;
 
 // The room as a new game shows it, its greeting windows closed, on a view of many hotspots.
@@ -84,25 +84,31 @@ void BM_HotspotAidSteadyFrame(benchmark::State& state) {
     rt.setOutlineButtons(true);
     const engine::Vec2 canvas = rt.canvasSize();
     const engine::Rect bounds = room.bounds();
-    std::vector<backends::HotspotTag> tags;
-    tags.reserve(512);
+    backends::HotspotLayout layout(rt);
+    long laidOut = 0, calls = 0;
     const auto aid = [&] {
-        backends::collectHotspots(rt, canvas, tags);
-        backends::layOutTags(tags, bounds, fixedAdvance);
-        benchmark::DoNotOptimize(tags.data());
+        laidOut += layout.update(canvas, bounds, 1.f, fixedAdvance);
+        ++calls;
+        benchmark::DoNotOptimize(layout.tags().data());
         benchmark::ClobberMemory();
     };
     aid();
-    std::printf("  %zu hotspots shown\n", tags.size());
+    std::printf("  %zu hotspots shown\n", layout.tags().size());
     for (auto _ : state) {
-        double aidBest = 1e9, frameBest = 1e9;
+        double withAid = 1e9, without = 1e9;
         for (int round = 0; round < 5; ++round) {
-            aidBest = std::min(aidBest, bestSecondsPerFrame(aid, 5, 400));
-            frameBest = std::min(frameBest, bestSecondsPerFrame([&] { rt.frame(); }, 5, 400));
+            withAid = std::min(withAid, bestSecondsPerFrame(
+                                            [&] {
+                                                rt.frame();
+                                                aid();
+                                            },
+                                            5, 400));
+            without = std::min(without, bestSecondsPerFrame([&] { rt.frame(); }, 5, 400));
         }
-        std::printf("  aid %.0f ns, room frame %.0f ns\n", aidBest * 1e9, frameBest * 1e9);
+        std::printf("  room frame with the aid %.0f ns (laid out %ld times in %ld), without %.0f ns\n",
+                    withAid * 1e9, laidOut, calls, without * 1e9);
         bench::check(
-            {"show-hotspots aid, steady frame / room frame", aidBest / frameBest, kAidGoal, kTolerance});
+            {"room frame with the show-hotspots aid / without", withAid / without, kAidGoal, kTolerance});
     }
 }
 BENCHMARK(BM_HotspotAidSteadyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,7 @@ struct Color {
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    friend bool operator==(Rect, Rect) = default;
 };
 
 // The shortest text that reads back as the same floating-point number. Standard libraries

@@ -37,6 +37,11 @@ class WindowStack {
     // stood at the last look, no window can have come or gone, and it looks at nothing. Allocates
     // nothing once its lists have grown to the scene's windows.
     void update(std::uint64_t objectChanges, std::uint64_t moves);
+    // Whether the last look saw these counts: no window has come or gone since unseen. (A hook
+    // of the GUI pass, after the frame's look, may show or hide what the next look follows.)
+    bool followed(std::uint64_t objectChanges, std::uint64_t moves) const {
+        return !stale_ && objectChanges == seenChanges_ && moves == seenMoves_;
+    }
     // The open windows, lowest first: windows by the order they opened, then overlays.
     const std::vector<Window*>& open() const { return open_; }
     bool isOpen(const Object& root) const;

@@ -3,6 +3,7 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "engine/window_stack.h"
 
 namespace backends {
 
@@ -27,12 +28,16 @@ bool onCanvas(const engine::Rect& r, engine::Vec2 canvas) {
 struct Collecting {
     const engine::Runtime& rt;
     engine::Vec2 canvas;
-    std::vector<HotspotTag>& out;
+    std::vector<ReachableButton>& out;
 };
+
+HotspotTag tagOf(const ReachableButton& b) {
+    return {b.outline, &b.button->label, &b.button->outline, 0, 0, {}};
+}
 
 } // namespace
 
-void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector<HotspotTag>& out) {
+void collectReachable(const engine::Runtime& rt, engine::Vec2 canvas, std::vector<ReachableButton>& out) {
     out.clear();
     Collecting c{rt, canvas, out};
     // One pointer captured: the walk's function object needs no allocation.
@@ -41,12 +46,48 @@ void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector
         if (!o.activeInHierarchy()) return;
         const engine::Rect r = o.canvasRect();
         if (o.get<engine::TapShield>())
-            std::erase_if(s->out, [&r](const HotspotTag& t) { return within(t.outline, r); });
+            std::erase_if(s->out, [&r](const ReachableButton& b) { return within(b.outline, r); });
         for (auto& comp : o.components())
             if (auto* b = dynamic_cast<engine::Button*>(comp.get());
-                b && comp->alive() && b->interactable && !b->label.empty() && onCanvas(r, s->canvas))
-                s->out.push_back({r, &b->label, &b->outline, 0, 0, {}});
+                b && comp->alive() && !b->label.empty() && onCanvas(r, s->canvas))
+                s->out.push_back({b, r, b->interactable});
     });
+}
+
+void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector<HotspotTag>& out) {
+    std::vector<ReachableButton> reachable;
+    collectReachable(rt, canvas, reachable);
+    out.clear();
+    for (const ReachableButton& b : reachable)
+        if (b.tappable) out.push_back(tagOf(b));
+}
+
+HotspotLayout::HotspotLayout(const engine::Runtime& rt) : rt_(rt) {
+    reachable_.reserve(512);
+    tags_.reserve(512);
+}
+
+bool HotspotLayout::current(engine::Vec2 canvas, engine::Rect bounds, float textScale) const {
+    if (!laidOut_ || !windowsSeen_ || rt_.objectChanges() != objectChanges_ || rt_.moves() != moves_ ||
+        !(canvas == canvas_) || !(bounds == bounds_) || textScale != textScale_)
+        return false;
+    // Nothing was destroyed since (that is an object change), so every button is still there.
+    return std::all_of(reachable_.begin(), reachable_.end(),
+                       [](const ReachableButton& b) { return b.button->interactable == b.tappable; });
+}
+
+void HotspotLayout::collect(engine::Vec2 canvas, engine::Rect bounds, float textScale) {
+    collectReachable(rt_, canvas, reachable_);
+    tags_.clear();
+    for (const ReachableButton& b : reachable_)
+        if (b.tappable) tags_.push_back(tagOf(b));
+    laidOut_ = true;
+    objectChanges_ = rt_.objectChanges();
+    moves_ = rt_.moves();
+    windowsSeen_ = rt_.windows().followed(objectChanges_, moves_);
+    canvas_ = canvas;
+    bounds_ = bounds;
+    textScale_ = textScale;
 }
 
 float tapAreaOver(const engine::Rect& area, const HotspotTag& button) {

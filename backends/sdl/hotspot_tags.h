@@ -5,14 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/types.h"
 
 namespace engine {
+class Button;
 class Runtime;
-}
+} // namespace engine
 
 namespace backends {
 
@@ -33,6 +35,15 @@ inline constexpr std::array<int, 3> kTagSizes = {28, 25, 22}; // the last is the
 // none behind a modal window, and none wholly under a tap shield drawn after them (the room
 // behind a close-up). Buttons under a picture still count: the outline shows them.
 void collectHotspots(const engine::Runtime& rt, engine::Vec2 canvas, std::vector<HotspotTag>& out);
+
+// A labelled button on the canvas that a tap could reach, whether or not it takes taps: those
+// that collectHotspots keeps are the ones that did when it was collected.
+struct ReachableButton {
+    const engine::Button* button = nullptr;
+    engine::Rect outline;  // canvas
+    bool tappable = false; // interactable when collected
+};
+void collectReachable(const engine::Runtime& rt, engine::Vec2 canvas, std::vector<ReachableButton>& out);
 
 // Where the tags go within `bounds` (the canvas less what covers it), their sizes set: the
 // topmost button's first, each at the first of a few places on or beside its outline that
@@ -73,5 +84,42 @@ void layOutTags(std::vector<HotspotTag>& tags, engine::Rect bounds, Measure&& me
     }
     placeTags(tags, bounds);
 }
+
+// The aid's tags from one frame to the next, for one runtime: collected and laid out again only
+// when what they rest on moved, so that a steady frame draws them as they are, allocating and
+// searching nothing.
+class HotspotLayout {
+  public:
+    explicit HotspotLayout(const engine::Runtime& rt);
+
+    // Lays the tags out anew (and says so) when an object was shown, hidden, made, destroyed,
+    // placed or resized since the last layout, a button came to take taps or ceased to (a timed
+    // sequence holding the room), or `canvas`, `bounds` (as for layOutTags) or `textScale` (the
+    // scale `measure` sets the labels at) differ; otherwise the last layout stands.
+    template <class Measure>
+    bool update(engine::Vec2 canvas, engine::Rect bounds, float textScale, Measure&& measure) {
+        if (current(canvas, bounds, textScale)) return false;
+        collect(canvas, bounds, textScale);
+        layOutTags(tags_, bounds, measure);
+        return true;
+    }
+    const std::vector<HotspotTag>& tags() const { return tags_; }
+    // The next update lays the tags out afresh: the labels' font changed.
+    void forget() { laidOut_ = false; }
+
+  private:
+    bool current(engine::Vec2 canvas, engine::Rect bounds, float textScale) const;
+    void collect(engine::Vec2 canvas, engine::Rect bounds, float textScale);
+
+    const engine::Runtime& rt_;
+    std::vector<ReachableButton> reachable_;
+    std::vector<HotspotTag> tags_;
+    bool laidOut_ = false;
+    bool windowsSeen_ = false; // the window stack had followed every change when collected
+    std::uint64_t objectChanges_ = 0, moves_ = 0;
+    engine::Vec2 canvas_;
+    engine::Rect bounds_;
+    float textScale_ = 0;
+};
 
 } // namespace backends

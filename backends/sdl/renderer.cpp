@@ -151,11 +151,10 @@ std::size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
 
 Renderer::Renderer(SDL_Renderer* renderer, engine::Runtime& rt, std::string fontPath,
                    const SimulatedAdNetwork* ads)
-    : r_(renderer), rt_(rt), fontPath_(std::move(fontPath)), simulatedAds_(ads) {
+    : r_(renderer), rt_(rt), fontPath_(std::move(fontPath)), hotspots_(rt), simulatedAds_(ads) {
     white_ = solidTexture(r_, 1, Shape::Square);
     disk_ = solidTexture(r_, 64, Shape::Disk);
     ring_ = solidTexture(r_, 128, Shape::Ring);
-    outlines_.reserve(512);
     if (!std::filesystem::is_regular_file(fontPath_)) {
         fontOk_ = false;
         rt_.log("no font at " + fontPath_ + ": texts are not drawn");
@@ -181,7 +180,6 @@ void Renderer::draw(const Letterbox& box) {
     SDL_Rect canvasClip{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                         static_cast<int>(std::lround(a.w)), static_cast<int>(std::lround(a.h))};
     SDL_RenderSetClipRect(r_, &canvasClip);
-    outlines_.clear();
     // What lies under the last opaque layer that fills the canvas is not drawn at all.
     cover_ = nullptr;
     rt_.forEachInOrder([this](engine::Object& o) {
@@ -403,25 +401,24 @@ const std::string& Renderer::fitted(std::string_view s, int fontSize, float widt
 // ---------------------------------------------------------------- aids
 
 // Every button a tap can reach, outlined, and then the labels on their dark tags, so that no
-// outline runs across a label.
+// outline runs across a label. The tags are laid out when what shows changes, not every frame.
 void Renderer::drawOutlines() {
     if (!rt_.outlineButtons()) return;
     const engine::Vec2 canvas = box_.canvas();
-    collectHotspots(rt_, canvas, outlines_);
     // Tags stay clear of the banners the ads draw over the canvas (as of the last frame).
     const float top = ads_.topBanner ? ad_layout::topBanner(canvas).h : 0;
     const float bottom = ads_.bottomBanner ? ad_layout::bottomBanner(canvas).y : canvas.y;
     const float scale = box_.scale();
-    layOutTags(outlines_, {0, top, canvas.x, bottom - top},
-               [this, scale](const std::string& label, int size, float wrap) {
-                   const int px = static_cast<int>(std::lround(static_cast<float>(size) * scale));
-                   const int wrapPx = wrap > 0 ? std::max(1, static_cast<int>(wrap * scale)) : 0;
-                   const TextImage* set = textImage(label, px, wrapPx, Align::Left);
-                   return set ? engine::Vec2{static_cast<float>(set->w) / scale,
-                                             static_cast<float>(set->h) / scale}
-                              : engine::Vec2{0, 0};
-               });
-    for (const HotspotTag& o : outlines_) {
+    hotspots_.update(canvas, {0, top, canvas.x, bottom - top}, scale,
+                     [this, scale](const std::string& label, int size, float wrap) {
+                         const int px = static_cast<int>(std::lround(static_cast<float>(size) * scale));
+                         const int wrapPx = wrap > 0 ? std::max(1, static_cast<int>(wrap * scale)) : 0;
+                         const TextImage* set = textImage(label, px, wrapPx, Align::Left);
+                         return set ? engine::Vec2{static_cast<float>(set->w) / scale,
+                                                   static_cast<float>(set->h) / scale}
+                                    : engine::Vec2{0, 0};
+                     });
+    for (const HotspotTag& o : hotspots_.tags()) {
         if (o.shape->size() >= 6) { // the drawn thing's outline
             polygon(o.outline, *o.shape, 6, {0, 0, 0, 0.6f});
             polygon(o.outline, *o.shape, 3, kOutline);
@@ -430,7 +427,7 @@ void Renderer::drawOutlines() {
             frame({o.outline.x + 2, o.outline.y + 2, o.outline.w - 4, o.outline.h - 4}, 3, kOutline);
         }
     }
-    for (const HotspotTag& o : outlines_) {
+    for (const HotspotTag& o : hotspots_.tags()) {
         fill(o.tag, {0.05f, 0.04f, 0.03f, 0.78f});
         const float room = o.wrap > 0 ? o.wrap : o.tag.w - 2 * kTagPad;
         text(*o.label, o.fontSize, kOutline, {o.tag.x + kTagPad, o.tag.y, room, o.tag.h}, Align::Left,
@@ -700,6 +697,7 @@ void Renderer::checkLanguage() {
     face_.reset();
     fitted_.clear();
     texts_.clear();
+    hotspots_.forget(); // its labels were measured in the other face
 }
 
 void Renderer::evict() {

@@ -181,10 +181,10 @@ class Renderer {
     bool underCover_ = false;
     std::uint64_t frame_ = 0;
 
-    TexturePtr white_;                 // 1 x 1, tinted for cards
-    TexturePtr disk_;                  // a soft-edged circle, for the slider knob
-    TexturePtr ring_;                  // a soft ring, for the tap ripple
-    std::vector<HotspotTag> outlines_; // this frame's labelled buttons, when they are outlined
+    TexturePtr white_;       // 1 x 1, tinted for cards
+    TexturePtr disk_;        // a soft-edged circle, for the slider knob
+    TexturePtr ring_;        // a soft ring, for the tap ripple
+    HotspotLayout hotspots_; // the labelled buttons outlined, when they are, and their tags
     struct Ripple {
         engine::Vec2 at;
         std::uint64_t born = 0;

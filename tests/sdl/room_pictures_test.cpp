@@ -1,6 +1,7 @@
 // The drawn room in the real window: stages and a close-up show their pictures (no flat field,
 // no placeholder), a timed sequence changes the picture as it runs, and the show-hotspots
-// switch outlines the hotspots only while it is on.
+// switch outlines the hotspots only while it is on, those of the view that shows, in frames that
+// allocate nothing once warm.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/allocation_counter.h"
 #include "tests/sdl/window_fixture.h"
 #include "ui/hotspot_switch.h"
 
@@ -141,6 +143,18 @@ TEST_F(RoomPicturesTest, TheShowHotspotsSwitchOutlinesHotspotsOnlyWhileOn) {
     EXPECT_EQ(rt->prefs().get(game::kShowHotspotsKey), 1);
     Picture on = capture("room-hotspots-on");
     EXPECT_GE(outlined(on), 5);
+    for (int i = 0; i < 3; ++i)
+        app->draw();
+    EXPECT_EQ(testsupport::allocationsDuring([&] {
+                  for (int i = 0; i < 30; ++i)
+                      app->draw();
+              }),
+              0);
+    // The outlines go with their view, and come back with it.
+    play("call Moves.STAGE021\nframes 2\n");
+    EXPECT_LE(outlined(capture("room-hotspots-on-another-view")), 1);
+    play("call Moves.STAGE020\nframes 2\n");
+    EXPECT_GE(outlined(capture("room-hotspots-on-back")), 5);
     play("call HotspotSwitch.Toggle\nframes 2\n");
     EXPECT_EQ(rt->prefs().get(game::kShowHotspotsKey), 0);
     EXPECT_LE(outlined(capture("room-hotspots-off-again")), 1);
