@@ -1,7 +1,8 @@
 #pragma once
 // The show-hotspots aid's layout: which labelled buttons a tap can reach now, and where each
 // one's label goes, on a tag that covers no other tag and, where there is room, no other button.
-// Kept apart from the renderer so that a test can lay out every view with the real font.
+// Kept apart from the renderer so that a test can lay out every view with the real font, and
+// check the layout the window keeps between frames.
 
 #include <algorithm>
 #include <array>
@@ -95,7 +96,8 @@ class HotspotLayout {
     // Lays the tags out anew (and says so) when an object was shown, hidden, made, destroyed,
     // placed or resized since the last layout, a button came to take taps or ceased to (a timed
     // sequence holding the room), or `canvas`, `bounds` (as for layOutTags) or `textScale` (the
-    // scale `measure` sets the labels at) differ; otherwise the last layout stands.
+    // scale `measure` sets the labels at) differ, or the last layout was made before the window
+    // stack had followed what changed; otherwise the last layout stands.
     template <class Measure>
     bool update(engine::Vec2 canvas, engine::Rect bounds, float textScale, Measure&& measure) {
         if (current(canvas, bounds, textScale)) return false;
