@@ -69,7 +69,7 @@ HotspotLayout::HotspotLayout(const engine::Runtime& rt) : rt_(rt) {
 
 bool HotspotLayout::current(engine::Vec2 canvas, engine::Rect bounds, float textScale) const {
     if (!laidOut_ || !windowsSeen_ || rt_.objectChanges() != objectChanges_ || rt_.moves() != moves_ ||
-        !(canvas == canvas_) || !(bounds == bounds_) || textScale != textScale_)
+        canvas != canvas_ || bounds != bounds_ || textScale != textScale_)
         return false;
     // Nothing was destroyed since (that is an object change), so every button is still there.
     return std::all_of(reachable_.begin(), reachable_.end(),
