@@ -257,7 +257,9 @@ TEST_F(HotspotTags, TheKeptLayoutFollowsASequenceHoldingTheRoom) {
     }
     EXPECT_GT(heldFrames, 10);
     layout.update(rt->canvasSize(), bounds(), 1.f, setIn(measure));
-    EXPECT_EQ(layout.tags().size(), before) << "the room's buttons are back";
+    // The sequence ends on the open window, whose view has buttons of its own besides the cord's.
+    EXPECT_GE(layout.tags().size(), before) << "the room's buttons are back";
+    EXPECT_EQ(layout.tags().size(), laidOut(measure).size()) << "as a fresh layout lays them out";
 }
 
 } // namespace
