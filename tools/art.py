@@ -79,24 +79,7 @@ class Views:
                 if n in self.stages:
                     raise ArtError(f"{path.name}: stage {n} is in {self.stages[n]['file']} too")
                 self.stages[n] = dict(st, place=place, file=path.name)
-            for name, group in data.get("overlay", {}).items():
-                # A name = "group" draws that group alone; { group = "...", with = [...] } draws it
-                # alone with those groups (state groups too), in one picture. Any other table is a
-                # patch of the view itself over the group's box: { group = "...", gone = true }
-                # without the group (the place once the thing is taken), with show and hide the view
-                # with those groups shown and hidden (a lid opened over what it covered).
-                if isinstance(group, dict):
-                    lists = all(isinstance(group.get(k, []), list) for k in ("show", "hide", "with"))
-                    keys = {"group", "with"} if "with" in group else {"group", "gone", "show", "hide"}
-                    if set(group) - keys or not isinstance(group.get("group"), str) or not lists:
-                        raise ArtError(f"{path.name}: overlay {name} is a group, {{ group = ..., with = [...] }} "
-                                       "or { group = ..., gone = true, show = [...], hide = [...] }")
-                    hide = list(group.get("hide", [])) + ([group["group"]] if group.get("gone") else [])
-                    self.overlays[name] = dict(group=group["group"], patch="with" not in group,
-                                               show=list(group.get("show", [])), hide=hide,
-                                               also=list(group.get("with", [])), file=path.name)
-                else:
-                    self.overlays[name] = dict(group=group, patch=False, show=[], hide=[], also=[], file=path.name)
+            self._read_overlays(data, path.name)
         items = ITEM_ART / "items.toml"
         if items.exists():
             data = read_toml(items)
@@ -104,6 +87,33 @@ class Views:
                 self.items[name] = dict(v, file="items.toml")
             for name, v in data.get("icon", {}).items():
                 self.icons[name] = dict(v, file="items.toml")
+            self._read_overlays(data, "items.toml")
+
+    def _read_overlays(self, data, file):
+        for name, group in data.get("overlay", {}).items():
+            # A name = "group" draws that group alone; { group = "...", with = [...] } draws it
+            # alone with those groups (state groups too), in one picture. Any other table is a
+            # patch of the view itself over the group's box: { group = "...", gone = true }
+            # without the group (the place once the thing is taken), with show and hide the view
+            # with those groups shown and hidden (a lid opened over what it covered).
+            if name in self.overlays:
+                raise ArtError(f"{file}: overlay {name} is in {self.overlays[name]['file']} too")
+            if isinstance(group, dict):
+                lists = all(isinstance(group.get(k, []), list) for k in ("show", "hide", "with"))
+                keys = {"group", "with"} if "with" in group else {"group", "gone", "show", "hide"}
+                if set(group) - keys or not isinstance(group.get("group"), str) or not lists:
+                    raise ArtError(f"{file}: overlay {name} is a group, {{ group = ..., with = [...] }} "
+                                   "or { group = ..., gone = true, show = [...], hide = [...] }")
+                hide = list(group.get("hide", [])) + ([group["group"]] if group.get("gone") else [])
+                self.overlays[name] = dict(group=group["group"], patch="with" not in group,
+                                           show=list(group.get("show", [])), hide=hide,
+                                           also=list(group.get("with", [])), file=file)
+            else:
+                self.overlays[name] = dict(group=group, patch=False, show=[], hide=[], also=[], file=file)
+
+    def at(self, place):
+        """The view an overlay lies on: a stage by number or an item close-up by name."""
+        return self.items.get(place) if isinstance(place, str) else self.stages.get(place)
 
     def stage_of(self, n):
         if n not in self.stages:
@@ -851,7 +861,7 @@ def check_views(views):
         check(f"{v['file']} stage {n}", v)
     places = overlay_places(Model())
     for name, o in views.overlays.items():
-        v = views.stages.get(places.get(name))
+        v = views.at(places.get(name))
         if v is None or not drawing_path(v).exists():
             continue
         d = drawing(drawing_path(v))
@@ -859,7 +869,7 @@ def check_views(views):
         if missing:
             faults.append(f"{o['file']} overlay {name}: {d.path.name} has no group {missing[0]}")
         elif area_in_view(overlay_box(v, o), view_rect(v)) is None:
-            faults.append(f"{o['file']} overlay {name}: {o['group']} lies outside the view of stage {places[name]:03d}")
+            faults.append(f"{o['file']} overlay {name}: {o['group']} lies outside the view of {place_name(places[name])}")
     for name, v in views.items.items():
         check(f"items.toml {name}", v)
     for name, v in views.icons.items():
@@ -946,6 +956,11 @@ class Model:
         self.sequences = objects["sequence"]
         self.locks = objects["lock"]
         self.shown = objects.get("shown", {})
+        for name, sh in self.shown.items():
+            # On a stage (stage = n) or an item close-up (view = "ITEMk_v").
+            if not isinstance(sh.get("flag"), int) or \
+                    not (isinstance(sh.get("stage"), int)) ^ (isinstance(sh.get("view"), str)):
+                raise ArtError(f"{folder.name}/objects.toml: shown.{name} needs a flag and a stage or a view")
         self.shade = objects.get("shade", {})
         for place, sh in self.shade.items():
             color = sh.get("color")
@@ -1161,12 +1176,12 @@ def build_table(locks_file, model_dir=MODEL):
             row["overlay"].reverse()
         for name, sh in sorted(model.shown.items()):
             # Drawn only: a view not drawn yet says what it shows in its words.
-            group = views.overlays.get(name, {}).get("group") if art and sh["stage"] == n else None
+            group = views.overlays.get(name, {}).get("group") if art and sh.get("stage") == n else None
             area = art_area(v, (group,), where, whole=True) if group else None
             if area is not None:
                 area = area_in_view(overlay_box(v, views.overlays[name]), view_rect(v))
             if area is not None:
-                row["shown"].append(dict(name=name, area=area, picture=f"room/{name}.webp", flag=sh["flag"],
+                row["shown"].append(dict(name=name, area=area, picture=overlay_picture(name, n), flag=sh["flag"],
                                          clear=sh.get("clear", False)))
         if n in lock_of:
             name = lock_of[n]
@@ -1213,7 +1228,7 @@ def build_table(locks_file, model_dir=MODEL):
                    caption=iv.get("read", "") if art else iv["text"],
                    captionArea=(words or READ_AREA) if art else CAPTION_AREA,
                    captionColor=[0.16, 0.11, 0.07] if art else [1, 1, 1],
-                   hotspot=[], back=[], close=[dict(name=f"{name}Close", do=["ItemWaku.ITEM_CLOSE"])])
+                   hotspot=[], shown=[], back=[], close=[dict(name=f"{name}Close", do=["ItemWaku.ITEM_CLOSE"])])
         for h in iv.get("hotspots", []):
             area = art_area(v, h["key"], where) if art else None
             shape = []
@@ -1227,6 +1242,14 @@ def build_table(locks_file, model_dir=MODEL):
                                           area=area or px_area(*next(cells)), outline=shape,
                                           fill=NO_FILL if area else CARD_FILL,
                                           text="" if area else h["label"]))
+        for sname, sh in sorted(model.shown.items()):
+            if not art or sh.get("view") != name or sname not in views.overlays:
+                continue
+            area = area_in_view(overlay_box(v, views.overlays[sname]), view_rect(v))
+            x0, w0 = ITEM_PICTURE
+            row["shown"].append(dict(name=sname, area=[round(x0 + area[0] * w0, 5), area[1], round(area[2] * w0, 5), area[3]],
+                                     picture=overlay_picture(sname, name), flag=sh["flag"],
+                                     clear=sh.get("clear", False)))
         if "back" in iv:
             row["back"].append(dict(name=f"{name}Back", do=[f"MoveAboutItems.{iv['back']}"]))
         rows["view"].append(row)
@@ -1306,8 +1329,16 @@ def overlay_places(model):
     for comp, seq in model.sequences.items():
         for o in seq["objects"]:
             out[f"{comp}_{o['field']}" if len(seq_fields[o["field"]]) > 1 else o["field"]] = o["stage"]
-    out.update({name: s["stage"] for name, s in model.shown.items()})
+    out.update({name: s.get("stage", s.get("view")) for name, s in model.shown.items()})
     return out
+
+
+def place_name(place):
+    return place if isinstance(place, str) else f"stage {place:03d}"
+
+
+def overlay_picture(name, place):
+    return f"items/{name}.webp" if isinstance(place, str) else f"room/{name}.webp"
 
 
 def overlay_groups_on(model, views, n):
@@ -1339,9 +1370,10 @@ def picture_list():
             out.append((f"room/stage{n:03d}.webp", "stage", str(n), src))
     for name, o in views.overlays.items():
         n = places.get(name)
-        v = views.stages.get(n)
+        v = views.at(n)
         if n is not None and drawn(v) and drawing(drawing_path(v)).has(o["group"]):
-            out.append((f"room/{name}.webp", "overlay", name, [drawing_path(v), ROOM_ART / o["file"]]))
+            folder = ITEM_ART if o["file"] == "items.toml" else ROOM_ART
+            out.append((overlay_picture(name, n), "overlay", name, [drawing_path(v), folder / o["file"]]))
     for name, v in views.items.items():
         if drawn(v):
             out.append((f"items/{name}.webp", "item", name, [drawing_path(v), ITEM_ART / "items.toml"]))
@@ -1398,13 +1430,13 @@ def render_one(kind, name, out):
                     extra_hide=overlay_groups_on(model, views, n))
     elif kind == "overlay":
         n = overlay_places(model)[name]
-        v = views.stage_of(n)
+        v = views.at(n) if isinstance(n, str) else views.stage_of(n)
         o = views.overlays[name]
         group = o["group"]
         rect = view_rect(v)
         area = area_in_view(overlay_box(v, o), rect)
         if area is None:
-            raise ArtError(f"{name}: {group} lies outside the view of stage {n:03d}")
+            raise ArtError(f"{name}: {group} lies outside the view of {place_name(n)}")
         crop = (rect[0] + area[0] * rect[2], rect[1] + area[1] * rect[3], area[2] * rect[2], area[3] * rect[3])
         px = (max(1, round(area[2] * VIEW_STAGE[0])), max(1, round(area[3] * VIEW_STAGE[1])))
         if o["patch"]:
@@ -1413,7 +1445,8 @@ def render_one(kind, name, out):
         else:
             render_view(v, out, px, name, only=[group] + o["also"], crop=crop)
     elif kind == "item":
-        render_view(views.items[name], out, (VIEW_STAGE[0], VIEW_STAGE[1]), name)
+        render_view(views.items[name], out, (VIEW_STAGE[0], VIEW_STAGE[1]), name,
+                    extra_hide=overlay_groups_on(model, views, name))
     elif kind == "icon":
         render_view(views.icons[name], out, (ICON_PX, ICON_PX), f"icon {name}", square=True)
     else:

@@ -1052,6 +1052,25 @@ TEST_F(Room1Aids, AFlagPictureFollowsItsFlagAtOnceBothWays) {
     EXPECT_TRUE(lamp.enabled);
 }
 
+// An item close-up takes flag pictures too: the flask, shaken empty of its gold key, shows no key
+// at its foot when it is looked at again, and its picture lies on the flask's own view.
+TEST_F(Room1Aids, TheFlaskShowsNoKeyOnceTheKeyIsOut) {
+    enter({13, 82, 83}, "ITEM3_2");
+    const engine::Image& emptied = *object("FlaskEmptied").get<engine::Image>();
+    EXPECT_TRUE(descends(object("FlaskEmptied"), object("ViewITEM3_2")));
+    EXPECT_FALSE(emptied.enabled);
+    rt.ui().tap(object("ITEM3_2Cork"));
+    frames(1);
+    rt.ui().tap(object("ITEM3_3Key"));
+    frames(1);
+    EXPECT_TRUE(emptied.enabled);
+    call("Moves.ITEM3_2");
+    frames(1);
+    EXPECT_TRUE(emptied.enabled);
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.find("FlaskEmptied"), std::string::npos) << line;
+}
+
 // The wider views follow a change made closer: the chest opens once its latch has sprung, the
 // crawlspace is lit by the flashlight and its lever goes down when pulled, the panel's lamp
 // lights with the machine; the cabinet's bolts go once it is wound and its shelf is bare once
