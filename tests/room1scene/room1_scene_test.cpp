@@ -1052,23 +1052,34 @@ TEST_F(Room1Aids, AFlagPictureFollowsItsFlagAtOnceBothWays) {
     EXPECT_TRUE(lamp.enabled);
 }
 
-// An item close-up takes flag pictures too: the flask, shaken empty of its gold key, shows no key
-// at its foot when it is looked at again, and its picture lies on the flask's own view.
-TEST_F(Room1Aids, TheFlaskShowsNoKeyOnceTheKeyIsOut) {
-    enter({13, 82, 83}, "ITEM3_2");
-    const engine::Image& emptied = *object("FlaskEmptied").get<engine::Image>();
-    EXPECT_TRUE(descends(object("FlaskEmptied"), object("ViewITEM3_2")));
-    EXPECT_FALSE(emptied.enabled);
-    rt.ui().tap(object("ITEM3_2Cork"));
-    frames(1);
-    rt.ui().tap(object("ITEM3_3Key"));
-    frames(1);
-    EXPECT_TRUE(emptied.enabled);
-    call("Moves.ITEM3_2");
-    frames(1);
-    EXPECT_TRUE(emptied.enabled);
-    for (const std::string& line : trace)
-        EXPECT_EQ(line.find("FlaskEmptied"), std::string::npos) << line;
+// An item close-up takes flag pictures too, on the close-up's own view, as its taps change it: the
+// lamp, filled, shows no flask beside it once the flask is taken up, and the flask, shaken empty
+// of its gold key, shows no key at its foot when it is looked at again.
+TEST_F(Room1Aids, AnItemCloseUpShowsWhatItsTapsTook) {
+    struct Case {
+        std::vector<int> flags;
+        const char *view, *picture;
+        std::vector<const char*> taps;
+    } cases[] = {
+        {{12, 81, 104}, "ITEM2_2", "FlaskTakenFromLamp", {"ITEM2_2Flask"}},
+        {{13, 82, 83}, "ITEM3_2", "FlaskEmptied", {"ITEM3_2Cork", "ITEM3_3Key"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        enter(c.flags, c.view);
+        const engine::Image& picture = *object(c.picture).get<engine::Image>();
+        EXPECT_TRUE(descends(object(c.picture), object(std::string("View") + c.view)));
+        EXPECT_FALSE(picture.enabled);
+        for (const char* tap : c.taps) {
+            rt.ui().tap(object(tap));
+            frames(1);
+        }
+        call(std::string("Moves.") + c.view);
+        frames(1);
+        EXPECT_TRUE(picture.enabled);
+        for (const std::string& line : trace)
+            EXPECT_EQ(line.find(c.picture), std::string::npos) << line;
+    }
 }
 
 // The wider views follow a change made closer: the chest opens once its latch has sprung, the
