@@ -76,12 +76,17 @@ void Notebook::readClues() {
         const auto fault = [&](const std::string& what) {
             runtime().log(path + ":" + std::to_string(noteLine) + ": note." + name + " " + what);
         };
+        // A stage setter's stage, or 0.
+        const auto stageOf = [this](const std::string& setter) {
+            int n = 0;
+            const bool ok = setter.starts_with("STAGE") && std::sscanf(setter.c_str() + 5, "%d", &n) == 1 &&
+                            n >= 1 && n <= stageCount();
+            return ok ? n : 0;
+        };
         Clue c;
         c.name = name;
         c.line = texts.text("note." + name);
-        int stage = 0;
-        if (view.starts_with("STAGE") && std::sscanf(view.c_str() + 5, "%d", &stage) == 1 && stage >= 1 &&
-            stage <= stageCount()) {
+        if (const int stage = stageOf(view)) {
             char object[16];
             std::snprintf(object, sizeof object, "Stage%03d", stage);
             c.stage = stage;
@@ -112,10 +117,30 @@ void Notebook::readClues() {
                       std::to_string(kLayersPerPicture) + ")");
         }
         const int index = static_cast<int>(clues_.size());
+        const auto noteOn = [&](std::vector<int>& by, int at, const std::string& where) {
+            int& slot = by[static_cast<std::size_t>(at)];
+            if (slot >= 0)
+                fault("shares " + where + " with note." + clues_[static_cast<std::size_t>(slot)].name);
+            else
+                slot = index;
+        };
         if (c.stage)
-            byStage_[static_cast<std::size_t>(c.stage)] = index;
+            noteOn(byStage_, c.stage, view);
         else
-            byView_[static_cast<std::size_t>(c.view)] = index;
+            noteOn(byView_, c.view, view);
+        // Wider views that show the clue as plainly (the sill's numbers in the window's view): it
+        // is noted there too, with the picture of its own view.
+        if (const toml::array* seen = (*entry)["seen"].as_array()) {
+            for (const toml::node& n : *seen) {
+                const std::string other = n.value_or(std::string());
+                if (const int stage = stageOf(other))
+                    noteOn(byStage_, stage, other);
+                else if (auto item = itemViewIndex(other))
+                    noteOn(byView_, *item, other);
+                else
+                    fault("is seen on no view the room shows: '" + other + "'");
+            }
+        }
         clues_.push_back(std::move(c));
     }
 }

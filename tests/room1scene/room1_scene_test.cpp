@@ -861,6 +861,22 @@ TEST_F(Room1Aids, AClueIsNotedOnceWhenItsViewFirstShowsIt) {
             << line;
 }
 
+// A clue read as plainly on a wider view is noted there, once, with its own view's picture: the
+// sill's numbers in the sunlit window.
+TEST_F(Room1Aids, AClueIsNotedOnAWiderViewThatReadsItAsPlainly) {
+    auto& found = game::notebookPages(rt).found;
+    found.clear();
+    enter({111}, "STAGE028");
+    frames(2);
+    EXPECT_EQ(found, (std::vector<std::string>{"sill"}));
+    call("Moves.STAGE013");
+    frames(2);
+    EXPECT_EQ(found, (std::vector<std::string>{"sill"}));
+    call("Notebook.Open");
+    EXPECT_EQ(object("NoteCell1Picture").get<engine::Image>()->picture,
+              object("Stage013").get<engine::Image>()->picture);
+}
+
 // The mural's stars are pictures of their own: the clue waits for them to show, and its picture in
 // the notebook lays them over the mural where the stage shows them.
 TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
