@@ -909,6 +909,26 @@ TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
     EXPECT_TRUE(object("NoteLargeLayer2").get<engine::Image>()->enabled);
 }
 
+// A tap whose result an item's close-up covers says its `changed` line over the close-up (the lamp
+// held up to the mural), and the line ends as the close-up closes; a tap that opens the same
+// close-up without such a line says nothing (the lamp lit at the candle).
+TEST_F(Room1Aids, ATapThatOpensACloseUpOverItsResultSaysWhatItDid) {
+    enter({2, 12, 81, 104, 105}, "STAGE114");
+    rt.ui().tap(object("S114Mural"));
+    frames(1);
+    EXPECT_EQ(answer().caption(),
+              "The lamplight falls across the mural. Close the lamp to see what it shows.");
+    rt.ui().tap(object("ITEM2_3Close"));
+    frames(2);
+    EXPECT_EQ(answer().caption(), "");
+
+    enter({2, 12, 81, 104}, "STAGE113");
+    rt.ui().tap(object("S113Flame"));
+    frames(1);
+    EXPECT_TRUE(game::FlagManager::Get(rt).get(105)) << "the lamp is lit";
+    EXPECT_EQ(answer().caption(), "");
+}
+
 // A key put into a lock stays in it on the lock's stage; the key shows in the lock in the frame
 // of that very tap, with no object shown or hidden for it, and the tap says so. The gold key
 // turns at once: the hatch shows open, with its ladder down, as the ceiling shows it.
