@@ -19,6 +19,7 @@
 
 #include "backends/headless/driver.h"
 #include "backends/headless/simulated_ads.h"
+#include "core/flag_store.h"
 #include "core/game.h"
 #include "core/notebook_pages.h"
 #include "engine/registry.h"
