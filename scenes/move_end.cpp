@@ -1,5 +1,6 @@
 #include "scenes/move_end.h"
 
+#include "core/endings_seen.h"
 #include "core/fade_manager.h"
 #include "core/settings.h"
 #include "engine/runtime.h"
@@ -9,6 +10,7 @@ namespace game {
 
 void MoveEnd::onStart() {
     runtime().destroy(engine::require(Cover1, runtime(), ""), 6);
+    noteEndingSeen(runtime(), runtime().sceneName());
 }
 
 void MoveEnd::onUpdate() {

@@ -2,6 +2,7 @@
 
 #include "ads/banners.h"
 #include "audio/audio_manager.h"
+#include "core/endings_seen.h"
 #include "core/fade_manager.h"
 #include "core/flag_store.h"
 #include "core/notebook_pages.h"
@@ -29,6 +30,7 @@ void MovesTitle::startNewGame(const char* scene) {
     fadeTo(rt, scene, 2);
     FlagManager::Get(rt).ResetFlags();
     forgetNotebook(rt);
+    forgetEndingsSeen(rt);
     playSE(rt, 2);
     destroySelf();
 }

@@ -92,12 +92,18 @@ HintBook HintBook::load(const std::string& path) {
         step.line = lineOf(n);
         for (auto&& [key, value] : *t) {
             const std::string_view k = key.str();
-            if (k != "done" && k != "needs" && k != "past" &&
+            if (k != "done" && k != "needs" && k != "past" && k != "ending" &&
                 std::find(kHintTierNames.begin(), kHintTierNames.end(), k) == kHintTierNames.end())
                 r.fail(lineOf(value), "unknown key '" + std::string(k) + "' in a step");
         }
         if (t->contains("done")) step.done = r.flag(t->get("done"), "done", step.line);
         step.needs = r.flags(t->get("needs"), "needs", "a needed flag");
+        if (const toml::node* e = t->get("ending")) {
+            if (!e->as_string() || e->as_string()->get().empty())
+                r.fail(lineOf(*e), "ending must be the name of an ending scene");
+            if (step.done >= 0) r.fail(lineOf(*e), "only a last step (no done flag) leads to an ending");
+            step.ending = e->as_string()->get();
+        }
         step.past = r.flags(t->get("past"), "past", "a flag of past");
         for (int tier = 0; tier < kHintTiers; ++tier)
             step.tiers[static_cast<std::size_t>(tier)] =
@@ -112,10 +118,15 @@ bool HintStep::taken(const std::function<bool(int)>& flag) const {
     return (done >= 0 && flag(done)) || std::any_of(past.begin(), past.end(), flag);
 }
 
-const HintStep* HintBook::next(const std::function<bool(int)>& flag) const {
-    for (const HintStep& s : steps_)
-        if (!s.taken(flag) && std::all_of(s.needs.begin(), s.needs.end(), flag)) return &s;
-    return nullptr;
+const HintStep* HintBook::next(const std::function<bool(int)>& flag,
+                               const std::function<bool(const std::string&)>& seen) const {
+    const HintStep* afterAll = nullptr; // the first open step whose ending the player has seen
+    for (const HintStep& s : steps_) {
+        if (s.taken(flag) || !std::all_of(s.needs.begin(), s.needs.end(), flag)) continue;
+        if (s.ending.empty() || !seen || !seen(s.ending)) return &s;
+        if (!afterAll) afterAll = &s;
+    }
+    return afterAll;
 }
 
 } // namespace game

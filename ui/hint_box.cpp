@@ -1,5 +1,6 @@
 #include "ui/hint_box.h"
 
+#include "core/endings_seen.h"
 #include "core/flag_store.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
@@ -27,7 +28,9 @@ void HintBox::ShowHint() {
     if (!book_) return;
     auto& text = engine::require(object().get<engine::Text>(), runtime(), "");
     const FlagManager& flags = FlagManager::Get(runtime());
-    const HintStep* step = book_->next([&flags](int n) { return flags.get(n); });
+    engine::Runtime& rt = runtime();
+    const HintStep* step = book_->next([&flags](int n) { return flags.get(n); },
+                                       [&rt](const std::string& ending) { return endingSeen(rt, ending); });
     const auto language = static_cast<std::size_t>(hintLanguage(runtime().device().language));
     if (!step) {
         shown_ = nullptr;

@@ -78,6 +78,31 @@ TEST(HintWindow, ShowsTheNextStepsTiersInEveryLanguageAlongAPlaythrough) {
     }
 }
 
+// A last step gives way to the other steps once its ending has been seen: at the vault with the
+// lamp lit, the hints lead on to the second way out. The ending records itself as it shows (the
+// game's flags are not saved there), and a new game forgets it.
+TEST(HintWindow, AnEndingSeenGivesWayToTheOtherWayOut) {
+    Session s;
+    s.run(playthroughUntil("# Ending one: hang the lit lamp"));
+    const auto flag = [&s](int n) { return s.flag(n); };
+    const auto none = [](const std::string&) { return false; };
+    const auto first = [](const std::string& ending) { return ending == "ending1"; };
+    EXPECT_EQ(book().next(flag, none), &stepDoneWith(-1, {141, 106}));
+    EXPECT_EQ(book().next(flag, first), &stepDoneWith(146, {141}));
+    // At the open hatch under the vault both last steps are open; with both endings seen, the
+    // first of them rather than nothing.
+    const auto atTheHatch = [&s](int n) { return n == 145 || n == 146 || s.flag(n); };
+    const auto both = [](const std::string&) { return true; };
+    EXPECT_EQ(book().next(atTheHatch, first), &stepDoneWith(-1, {145}));
+    EXPECT_EQ(book().next(atTheHatch, both), &stepDoneWith(-1, {145}));
+
+    s.run("tap S144Hook\ntap Slot2\ntap S024Hook\ntap S025Doorway\nwait 12");
+    ASSERT_EQ(s.rt.sceneName(), "ending1");
+    EXPECT_EQ(s.rt.prefs().get("ending.ending1"), 1);
+    s.run("call MoveEnd.OnTitle\nwait 4.2\ntap NewGameButton\nwait 3");
+    EXPECT_EQ(s.rt.prefs().get("ending.ending1"), 0);
+}
+
 TEST(HintWindow, AHintIsNeitherProgressNorSaved) {
     Session s;
     s.run(playthroughUntil("# The dial box on the desk") + kOpenHints);
