@@ -80,13 +80,13 @@ void TapAnswer::after(const std::string& line, bool inHandToo, const std::string
     const RoomTexts& texts = roomTexts(runtime());
     if (!(same == before_)) {
         // A view left behind (a stage, a close-up, a scene fading out) needs no words; one that
-        // stays may say what the tap did there, and so may a stage that an item's close-up now
-        // covers (the lamp held up to the mural shows the lamp, not what its light fell on).
+        // stays may say what the tap did there, and so may an item's close-up that now shows
+        // over the same stage (the lamp held up to the mural shows the lamp, not what its light
+        // fell on; the lamp, filled, shows the flask emptied beside it).
         const bool viewStays = after.view == before_.view && !after.fading;
-        const bool coveredByCloseUp = after.view.rooms == before_.view.rooms && !after.fading &&
-                                      static_cast<int>(before_.view.items.x) == itemsClosedX() &&
-                                      static_cast<int>(after.view.items.x) != itemsClosedX();
-        if (!changed.empty() && (viewStays || coveredByCloseUp))
+        const bool closeUpShows = after.view.rooms == before_.view.rooms && !after.fading &&
+                                  static_cast<int>(after.view.items.x) != itemsClosedX();
+        if (!changed.empty() && (viewStays || closeUpShows))
             say(texts.text("answer." + changed));
         else
             hide(); // an earlier failure's words would read as this tap's answer

@@ -9,10 +9,11 @@
 // or `onceLine` while flag `onceFlag` is set: the thing as it looks now) or the general one,
 // "wrong" with an item in hand on a stage, else "nothing". Unless the tap
 // already played a numbered sound, a soft interface sound goes with it. A tap that changed the
-// room but left the view where it was, or only opened an item's close-up over it, says the
-// hotspot's `changed` line, where it has one (a key put into its lock, which the next tap turns;
-// the lamp held up to the mural), so a step that only a sound marks, or that the close-up hides,
-// is read too; otherwise a tap that changed something says nothing. The caption belongs to
+// room but left the view where it was, or only brought an item's close-up over it (or another
+// close-up of the item), says the hotspot's `changed` line, where it has one (a key put into its
+// lock, which the next tap turns; the lamp held up to the mural; the lamp filled from the flask),
+// so a step that only a sound marks, or that the close-up hides, is read too; otherwise a tap
+// that changed something says nothing. The caption belongs to
 // the view it answered: it ends at once when the view changes (a stage, a close-up opened or
 // closed) or a later tap changes something. None of it is traced: the caption stays active and
 // only its picture and words come and go.

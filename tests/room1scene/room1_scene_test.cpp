@@ -911,8 +911,9 @@ TEST_F(Room1Aids, TheMuralsStarsAreNotedOnceTheyShowAndDrawnInTheNotebook) {
 }
 
 // A tap whose result an item's close-up covers says its `changed` line over the close-up (the lamp
-// held up to the mural), and the line ends as the close-up closes; a tap that opens the same
-// close-up without such a line says nothing (the lamp lit at the candle).
+// held up to the mural), and the line ends as the close-up closes; so does one that turns a
+// close-up into another of the item (the lamp filled from the flask, the flask left beside it).
+// A tap that opens the same close-up without such a line says nothing (the lamp lit at the candle).
 TEST_F(Room1Aids, ATapThatOpensACloseUpOverItsResultSaysWhatItDid) {
     enter({2, 12, 81, 104, 105}, "STAGE114");
     rt.ui().tap(object("S114Mural"));
@@ -922,6 +923,13 @@ TEST_F(Room1Aids, ATapThatOpensACloseUpOverItsResultSaysWhatItDid) {
     rt.ui().tap(object("ITEM2_3Close"));
     frames(2);
     EXPECT_EQ(answer().caption(), "");
+
+    enter({2, 3, 12, 13, 81, 82}, "ITEM2_1"); // the lamp's close-up, the flask of oil in hand
+    rt.ui().tap(object("ITEM2_1OilCap"));
+    frames(1);
+    EXPECT_TRUE(game::FlagManager::Get(rt).get(104)) << "the lamp is filled";
+    EXPECT_EQ(answer().caption(),
+              "The oil is in the lamp. The empty flask stands beside it; it may still be of use.");
 
     enter({2, 12, 81, 104}, "STAGE113");
     rt.ui().tap(object("S113Flame"));
